@@ -1,0 +1,213 @@
+// Drawing state, pixels, lines, rectangles, bars, ellipses and polygons.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "platform/graphics/graph_state.h"
+
+namespace graph {
+namespace {
+
+constexpr std::uint16_t kLinePatterns[] = {0xFFFF, 0xCCCC, 0xF8F8, 0xF0F0};
+
+// Fills row y from x1 to x2 (in any order), clipped, in copy mode.
+void Span(int y, int x1, int x2, std::uint8_t colour) {
+  platform::Vga& vga = Screen();
+  if (y < 0 || y >= vga.Height()) return;
+  if (x1 > x2) std::swap(x1, x2);
+  x1 = std::max(x1, 0);
+  x2 = std::min(x2, vga.Width() - 1);
+  if (x1 > x2) return;
+  std::memset(&vga.Pixels()[static_cast<std::size_t>(y) * vga.Width() + x1], colour,
+              static_cast<std::size_t>(x2 - x1 + 1));
+}
+
+std::uint8_t FillBits() {
+  const GraphState& s = State();
+  return s.fillPattern == kEmptyFill ? 0 : ColourBits(s.fillColour);
+}
+
+void PatternLine(int x1, int y1, int x2, int y2, bool last) {
+  const GraphState& s = State();
+  RasterLine(x1, y1, x2, y2, ColourBits(s.colour), s.linePattern, s.writeMode, last);
+}
+
+void Outline(std::span<const PointType> points) {
+  for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+    const bool closesHere = i + 2 == points.size() && points.front().x == points.back().x &&
+                            points.front().y == points.back().y;
+    PatternLine(points[i].x, points[i].y, points[i + 1].x, points[i + 1].y, !closesHere);
+  }
+  if (points.size() == 1) PatternLine(points[0].x, points[0].y, points[0].x, points[0].y, true);
+}
+
+}  // namespace
+
+void RasterLine(int x1, int y1, int x2, int y2, std::uint8_t colour, std::uint16_t pattern,
+                int writeMode, bool last) {
+  const int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
+  const int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
+  int err = dx + dy;
+  for (int i = 0;; ++i) {
+    const bool end = x1 == x2 && y1 == y2;
+    if (end && !last) break;
+    if ((pattern >> (15 - (i & 15))) & 1) Plot(x1, y1, colour, writeMode);
+    if (end) break;
+    const int e2 = 2 * err;
+    if (e2 >= dy) err += dy, x1 += sx;
+    if (e2 <= dx) err += dx, y1 += sy;
+  }
+}
+
+void SetColor(int colour) { State().colour = colour; }
+int GetColor() { return State().colour; }
+
+void SetFillStyle(int pattern, int colour) {
+  GraphState& s = State();
+  if (pattern != kEmptyFill && pattern != kSolidFill) {
+    s.error = grError;
+    return;
+  }
+  s.fillPattern = pattern;
+  s.fillColour = colour;
+}
+
+void SetLineStyle(int style, std::uint16_t pattern, int /*thickness*/) {
+  GraphState& s = State();
+  if (style < kSolidLn || style > kUserBitLn) {
+    s.error = grError;
+    return;
+  }
+  s.lineStyle = style;
+  s.linePattern = style == kUserBitLn ? pattern : kLinePatterns[style];
+}
+
+void SetWriteMode(int mode) { State().writeMode = mode == kXorPut ? kXorPut : kCopyPut; }
+
+void ClearDevice() {
+  if (!RequireGraphics()) return;
+  platform::Vga& vga = Screen();
+  std::ranges::fill(vga.Pixels(), 0);
+  State().x = State().y = 0;
+  vga.Touch();
+}
+
+void PutPixel(int x, int y, int colour) {
+  if (!RequireGraphics()) return;
+  Plot(x, y, ColourBits(colour), kCopyPut);
+  Screen().Touch();
+}
+
+int GetPixel(int x, int y) {
+  if (!RequireGraphics()) return 0;
+  const platform::Vga& vga = Screen();
+  if (x < 0 || y < 0 || x >= vga.Width() || y >= vga.Height()) return 0;
+  return vga.Pixels()[static_cast<std::size_t>(y) * vga.Width() + x];
+}
+
+void Line(int x1, int y1, int x2, int y2) {
+  if (!RequireGraphics()) return;
+  PatternLine(x1, y1, x2, y2, true);
+  Screen().Touch();
+}
+
+void MoveTo(int x, int y) { State().x = x, State().y = y; }
+
+void LineTo(int x, int y) {
+  Line(State().x, State().y, x, y);
+  MoveTo(x, y);
+}
+
+void Rectangle(int x1, int y1, int x2, int y2) {
+  if (!RequireGraphics()) return;
+  if (x1 > x2) std::swap(x1, x2);
+  if (y1 > y2) std::swap(y1, y2);
+  PatternLine(x1, y1, x2, y1, true);
+  if (y2 > y1) PatternLine(x1, y2, x2, y2, true);
+  if (y2 - y1 > 1) {
+    PatternLine(x1, y1 + 1, x1, y2 - 1, true);
+    if (x2 > x1) PatternLine(x2, y1 + 1, x2, y2 - 1, true);
+  }
+  Screen().Touch();
+}
+
+void Bar(int x1, int y1, int x2, int y2) {
+  if (!RequireGraphics()) return;
+  if (y1 > y2) std::swap(y1, y2);
+  const std::uint8_t colour = FillBits();
+  const int top = std::max(y1, 0), bottom = std::min(y2, Screen().Height() - 1);
+  for (int y = top; y <= bottom; ++y) Span(y, x1, x2, colour);
+  Screen().Touch();
+}
+
+// Midpoint ellipse: the spans of the interior in the fill colour, then the outline
+// in the current colour.
+void FillEllipse(int cx, int cy, int rx, int ry) {
+  if (!RequireGraphics()) return;
+  rx = std::abs(rx), ry = std::abs(ry);
+  // For each row offset dy, the half width of the ellipse there.
+  std::vector<int> half(static_cast<std::size_t>(ry) + 1, 0);
+  const double a2 = double(rx) * rx, b2 = double(ry) * ry;
+  for (int dy = 0; dy <= ry; ++dy) {
+    const double t = ry == 0 ? 1.0 : 1.0 - double(dy) * dy / b2;
+    half[dy] = static_cast<int>(std::sqrt(std::max(0.0, t) * a2) + 0.5);
+  }
+  const std::uint8_t fill = FillBits();
+  for (int dy = 0; dy <= ry; ++dy) {
+    Span(cy - dy, cx - half[dy], cx + half[dy], fill);
+    Span(cy + dy, cx - half[dy], cx + half[dy], fill);
+  }
+  // The outline: each row's end pixels, and the runs joining a row to the next so
+  // that the curve has no gaps where it runs flat.
+  const std::uint8_t colour = ColourBits(State().colour);
+  for (int dy = 0; dy <= ry; ++dy) {
+    const int inner = dy < ry ? half[dy + 1] + 1 : -half[dy];
+    const int from = std::min(inner, half[dy]);
+    for (int sign : {-1, 1}) {
+      Span(cy + sign * dy, cx + from, cx + half[dy], colour);
+      Span(cy + sign * dy, cx - half[dy], cx - from, colour);
+    }
+  }
+  Screen().Touch();
+}
+
+void DrawPoly(std::span<const PointType> points) {
+  if (!RequireGraphics()) return;
+  Outline(points);
+  Screen().Touch();
+}
+
+// Scan conversion at pixel centres with the even-odd rule, then the outline, so the
+// edges themselves always belong to the shape.
+void FillPoly(std::span<const PointType> points) {
+  if (!RequireGraphics() || points.empty()) return;
+  int top = points[0].y, bottom = points[0].y;
+  for (const PointType& p : points) top = std::min(top, p.y), bottom = std::max(bottom, p.y);
+  top = std::max(top, 0);
+  bottom = std::min(bottom, Screen().Height() - 1);
+  const std::uint8_t fill = FillBits();
+  std::vector<int> crossings;
+  for (int y = top; y <= bottom; ++y) {
+    crossings.clear();
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      const PointType& a = points[i];
+      const PointType& b = points[(i + 1) % points.size()];
+      if ((a.y <= y && b.y > y) || (b.y <= y && a.y > y)) {
+        const double t = double(y - a.y) / (b.y - a.y);
+        crossings.push_back(static_cast<int>(std::lround(a.x + t * (b.x - a.x))));
+      }
+    }
+    std::ranges::sort(crossings);
+    for (std::size_t i = 0; i + 1 < crossings.size(); i += 2) {
+      Span(y, crossings[i], crossings[i + 1], fill);
+    }
+  }
+  const int mode = State().writeMode;
+  State().writeMode = kCopyPut;
+  Outline(points);
+  State().writeMode = mode;
+  Screen().Touch();
+}
+
+}  // namespace graph

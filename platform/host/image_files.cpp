@@ -1,0 +1,127 @@
+#include "platform/host/image_files.h"
+
+#include <png.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace platform {
+namespace {
+
+struct PngFailure {
+  char reason[256];
+};
+
+[[noreturn]] void OnPngError(png_structp png, png_const_charp message) {
+  auto* failure = static_cast<PngFailure*>(png_get_error_ptr(png));
+  std::snprintf(failure->reason, sizeof failure->reason, "%s", message);
+  png_longjmp(png, 1);
+}
+
+// Shots are written without a console; libpng's warnings would only clutter stderr.
+void OnPngWarning(png_structp, png_const_charp) {}
+
+// libpng reports errors by longjmp out of its calls, so only plain data lives in this
+// function across the setjmp: no destructor would run on the error path.
+bool EncodePng(std::FILE* file, int width, int height, const std::uint8_t* rgb,
+               PngFailure& failure) {
+  png_structp png =
+      png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, OnPngError, OnPngWarning);
+  if (png == nullptr) {
+    std::snprintf(failure.reason, sizeof failure.reason, "out of memory");
+    return false;
+  }
+  png_infop info = png_create_info_struct(png);
+  if (info == nullptr) {
+    png_destroy_write_struct(&png, nullptr);
+    std::snprintf(failure.reason, sizeof failure.reason, "out of memory");
+    return false;
+  }
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return false;
+  }
+  png_init_io(png, file);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  const std::size_t stride = static_cast<std::size_t>(width) * 3;
+  for (int y = 0; y < height; ++y) png_write_row(png, rgb + static_cast<std::size_t>(y) * stride);
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+bool Fail(std::string& error, const std::string& path, std::string_view reason) {
+  error = "cannot write " + path + ": " + std::string(reason);
+  return false;
+}
+
+bool CheckSize(const std::string& path, int width, int height, std::size_t bytesPerPixel,
+               std::size_t size, std::string& error) {
+  if (width <= 0 || height <= 0) {
+    return Fail(error, path,
+                "bad image size " + std::to_string(width) + "x" + std::to_string(height));
+  }
+  const std::size_t expected =
+      static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * bytesPerPixel;
+  if (size != expected) {
+    return Fail(error, path,
+                std::to_string(size) + " bytes given for a " + std::to_string(width) + "x" +
+                    std::to_string(height) + " image, " + std::to_string(expected) + " needed");
+  }
+  return true;
+}
+
+// Writes through `fill` into PATH.tmp and renames that over PATH only once it is complete,
+// so a failed write leaves neither a partial image nor the temporary file behind.
+// `fill(file, reason)` returns false with `reason` set when it fails.
+template <typename Fill>
+bool WriteReplacing(const std::string& path, std::string& error, Fill fill) {
+  const std::string temporary = path + ".tmp";
+  std::FILE* file = std::fopen(temporary.c_str(), "wb");
+  if (file == nullptr) return Fail(error, path, std::strerror(errno));
+  std::string reason;
+  bool ok = fill(file, reason);
+  if (std::fclose(file) != 0 && ok) {
+    ok = false;
+    reason = std::strerror(errno);
+  }
+  if (ok && std::rename(temporary.c_str(), path.c_str()) != 0) {
+    ok = false;
+    reason = std::strerror(errno);
+  }
+  if (ok) return true;
+  std::remove(temporary.c_str());
+  return Fail(error, path, reason);
+}
+
+}  // namespace
+
+bool WritePng(const std::string& path, int width, int height, std::span<const std::uint8_t> rgb,
+              std::string& error) {
+  if (!CheckSize(path, width, height, 3, rgb.size(), error)) return false;
+  return WriteReplacing(path, error, [&](std::FILE* file, std::string& reason) {
+    PngFailure failure{};
+    if (EncodePng(file, width, height, rgb.data(), failure)) return true;
+    reason = failure.reason;
+    return false;
+  });
+}
+
+bool WritePgm(const std::string& path, int width, int height, std::span<const std::uint8_t> pixels,
+              std::string& error) {
+  if (!CheckSize(path, width, height, 1, pixels.size(), error)) return false;
+  return WriteReplacing(path, error, [&](std::FILE* file, std::string& reason) {
+    if (std::fprintf(file, "P5\n%d %d\n255\n", width, height) < 0 ||
+        std::fwrite(pixels.data(), 1, pixels.size(), file) != pixels.size()) {
+      reason = std::strerror(errno);
+      return false;
+    }
+    return true;
+  });
+}
+
+}  // namespace platform

@@ -1,0 +1,26 @@
+// The host layer's command-line options; the programs themselves read none.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/pc.h"
+
+namespace platform {
+
+struct HostOptions {
+  PcConfig pc;
+  std::string scriptPath;  // "-" is standard input
+  std::string recordPath;
+  std::string audioOut;
+  int scale = 0;  // 0: the largest that fits
+  bool fullscreen = false;
+  bool help = false;
+};
+
+// nullopt with `error` set for a bad option. Loads nothing yet (see runner.h).
+std::optional<HostOptions> ParseOptions(int argc, const char* const* argv, std::string& error);
+std::string OptionsHelp(std::string_view program, std::string_view summary);
+
+}  // namespace platform

@@ -1,0 +1,85 @@
+#include "platform/host/runner.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+
+#include "platform/host/options.h"
+#include "platform/host/sdl_host.h"
+#include "platform/machine/halt.h"
+
+namespace platform {
+namespace {
+
+bool LoadScript(HostOptions& options, std::string& error) {
+  if (options.scriptPath.empty()) {
+    // A headless run without a script has no input: it ends at its first wait.
+    if (options.pc.headless) options.pc.idleExitMs = 0;
+    return true;
+  }
+  std::string text;
+  if (options.scriptPath == "-") {
+    text.assign(std::istreambuf_iterator<char>(std::cin), {});
+  } else {
+    std::ifstream in(options.scriptPath, std::ios::binary);
+    if (!in) {
+      error = "cannot read script " + options.scriptPath;
+      return false;
+    }
+    text.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  std::optional<ScriptError> scriptError;
+  options.pc.script = ParseScript(text, options.scriptPath, scriptError);
+  if (scriptError) {
+    error = scriptError->message;
+    return false;
+  }
+  options.pc.hasScript = true;
+  return true;
+}
+
+int Fail(const ProgramInfo& info, const std::string& message) {
+  std::fprintf(stderr, "%s: %s\n", info.name, message.c_str());
+  return 2;
+}
+
+}  // namespace
+
+int RunProgram(int argc, const char* const* argv, const ProgramInfo& info, void (*program)()) {
+  std::string error;
+  std::optional<HostOptions> options = ParseOptions(argc, argv, error);
+  if (!options) return Fail(info, error);
+  if (options->help) {
+    std::fputs(OptionsHelp(info.name, info.summary).c_str(), stdout);
+    return 0;
+  }
+  if (!LoadScript(*options, error)) return Fail(info, error);
+
+  ScriptRecorder recorder;
+  if (!options->recordPath.empty() && !recorder.Open(options->recordPath, error)) {
+    return Fail(info, error);
+  }
+  std::unique_ptr<Host> host;
+  if (options->pc.headless) {
+    host = std::make_unique<Host>();
+  } else {
+    host = CreateSdlHost(*options, error);
+    if (!host) return Fail(info, error + " (use --headless to run without a display)");
+  }
+  StartPc(options->pc, std::move(host));
+  ThePc().recorder = std::move(recorder);
+
+  int status = 0;
+  try {
+    program();
+  } catch (const HaltRequest& halt) {
+    status = halt.code;
+  }
+  std::fflush(stdout);
+  StopPc();
+  return status;
+}
+
+}  // namespace platform

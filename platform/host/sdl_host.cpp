@@ -1,0 +1,313 @@
+// The SDL2 window: the screen at a whole-number scale (nearest neighbour, letterboxed,
+// sharp on high-DPI screens), uploaded to a streaming texture only when it changed
+// and at most once a display refresh; BIOS keys from the keyboard; the pointer mapped
+// back to screen pixels; Alt+Enter full screen; F12 screenshot; closing the window
+// is a quit request. Text-mode keys come from the terminal as well as the window.
+#include "platform/host/sdl_host.h"
+
+#include <SDL.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
+#include "platform/host/image_files.h"
+#include "platform/machine/cp437.h"
+
+namespace platform {
+namespace {
+
+constexpr int kLogicalWidth = 640, kLogicalHeight = 480;
+constexpr std::uint64_t kRefreshMs = 16;
+constexpr std::uint32_t kIdleWaitMs = 4;
+
+struct ExtendedKey {
+  SDL_Keycode key;
+  std::uint8_t ascii, scan;
+};
+
+// Keys that type no text: BIOS character and scan code.
+constexpr ExtendedKey kKeys[] = {
+    {SDLK_RETURN, 13, 0x1C},   {SDLK_KP_ENTER, 13, 0x1C}, {SDLK_ESCAPE, 27, 0x01},
+    {SDLK_BACKSPACE, 8, 0x0E}, {SDLK_TAB, 9, 0x0F},       {SDLK_UP, 0, 0x48},
+    {SDLK_DOWN, 0, 0x50},      {SDLK_LEFT, 0, 0x4B},      {SDLK_RIGHT, 0, 0x4D},
+    {SDLK_PAGEUP, 0, 0x49},    {SDLK_PAGEDOWN, 0, 0x51},  {SDLK_HOME, 0, 0x47},
+    {SDLK_END, 0, 0x4F},       {SDLK_INSERT, 0, 0x52},    {SDLK_DELETE, 0, 0x53},
+    {SDLK_F1, 0, 0x3B},        {SDLK_F2, 0, 0x3C},        {SDLK_F3, 0, 0x3D},
+    {SDLK_F4, 0, 0x3E},        {SDLK_F5, 0, 0x3F},        {SDLK_F6, 0, 0x40},
+    {SDLK_F7, 0, 0x41},        {SDLK_F8, 0, 0x42},        {SDLK_F9, 0, 0x43},
+    {SDLK_F10, 0, 0x44},       {SDLK_F11, 0, 0x85},
+};
+
+class TerminalInput {
+ public:
+  TerminalInput() {
+    if (isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved_) == 0) {
+      termios raw = saved_;
+      raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+      raw.c_cc[VMIN] = 0;
+      raw.c_cc[VTIME] = 0;
+      raw_ = tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0;
+    }
+  }
+  ~TerminalInput() {
+    if (raw_) tcsetattr(STDIN_FILENO, TCSANOW, &saved_);
+  }
+  TerminalInput(const TerminalInput&) = delete;
+  TerminalInput& operator=(const TerminalInput&) = delete;
+
+  bool Read(std::uint8_t& key) {
+    if (ended_) return false;
+    pollfd p{STDIN_FILENO, POLLIN, 0};
+    if (poll(&p, 1, 0) <= 0) return false;
+    char c = 0;
+    if (read(STDIN_FILENO, &c, 1) != 1) {
+      ended_ = true;
+      return false;
+    }
+    key = c == '\n' ? 13 : static_cast<std::uint8_t>(c);
+    return true;
+  }
+
+ private:
+  termios saved_{};
+  bool raw_ = false;
+  bool ended_ = false;
+};
+
+class SdlHost final : public Host {
+ public:
+  SdlHost() = default;
+  ~SdlHost() override {
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+  SdlHost(const SdlHost&) = delete;
+  SdlHost& operator=(const SdlHost&) = delete;
+
+  bool Open(const HostOptions& options, std::string& error) {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      error = std::string("cannot open a window: ") + SDL_GetError();
+      return false;
+    }
+    const int scale = options.scale > 0 ? options.scale : LargestScale();
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow("Korvant", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               kLogicalWidth * scale, kLogicalHeight * scale, flags);
+    if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (!renderer_) {
+      error = std::string("cannot open a window: ") + SDL_GetError();
+      return false;
+    }
+    SDL_SetWindowMinimumSize(window_, kLogicalWidth / 2, kLogicalHeight / 2);
+    SDL_RenderSetLogicalSize(renderer_, kLogicalWidth, kLogicalHeight);
+    SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
+    SDL_ShowCursor(SDL_DISABLE);
+    SDL_StartTextInput();
+    start_ = SDL_GetTicks64();
+    return true;
+  }
+
+  std::uint64_t Now() override { return SDL_GetTicks64() - start_; }
+
+  void Pass(std::uint32_t ms) override {
+    Present(true);
+    const std::uint64_t end = Now() + ms;
+    for (std::uint64_t now = Now(); now < end; now = Now()) {
+      PumpEvents();
+      SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<std::uint64_t>(end - now, 10)));
+    }
+  }
+
+  // The program found nothing new: show what changed and sleep until input comes,
+  // so a program waiting for input costs almost nothing.
+  void Idle() override {
+    Present(false);
+    SDL_WaitEventTimeout(nullptr, kIdleWaitMs);
+  }
+
+  void PumpEvents() override {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) Handle(event);
+  }
+
+  void Present(bool force) override {
+    Pc& pc = ThePc();
+    const std::uint64_t version = pc.vga.Version() + pc.mouse.Version();
+    if (version == shownVersion_ && !exposed_) return;
+    const std::uint64_t now = Now();
+    if (!force && now - lastPresent_ < kRefreshMs) return;
+    Upload(pc);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    if (texture_) SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_RenderPresent(renderer_);
+    shownVersion_ = version;
+    exposed_ = false;
+    lastPresent_ = now;
+  }
+
+  bool TerminalKey(std::uint8_t& key) override { return terminal_.Read(key); }
+
+ private:
+  static int LargestScale() {
+    SDL_Rect bounds;
+    if (SDL_GetDisplayUsableBounds(0, &bounds) != 0) return 1;
+    return std::max(1, std::min(bounds.w / kLogicalWidth, (bounds.h - 40) / kLogicalHeight));
+  }
+
+  void Upload(Pc& pc) {
+    const int width = pc.vga.Width(), height = pc.vga.Height();
+    if (width == 0) {  // text mode shows a blank screen in the window
+      if (texture_) SDL_DestroyTexture(texture_);
+      texture_ = nullptr;
+      textureWidth_ = 0;
+      return;
+    }
+    if (width != textureWidth_ || height != textureHeight_) {
+      if (texture_) SDL_DestroyTexture(texture_);
+      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                   SDL_TEXTUREACCESS_STREAMING, width, height);
+      textureWidth_ = width, textureHeight_ = height;
+    }
+    if (!texture_) return;
+    void* target = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture_, nullptr, &target, &pitch) != 0) return;
+    const auto colours = pc.vga.ScreenColours();
+    const std::vector<std::uint8_t> pixels = pc.PixelsWithCursor();
+    for (int y = 0; y < height; ++y) {
+      auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(target) +
+                                                   static_cast<std::ptrdiff_t>(y) * pitch);
+      ToArgb(std::span(pixels).subspan(static_cast<std::size_t>(y) * width, width), colours, row);
+    }
+    SDL_UnlockTexture(texture_);
+  }
+
+  void Deliver(ScriptEvent event) { ThePc().Deliver(event); }
+
+  void DeliverKey(std::uint8_t ascii, std::uint8_t scan) {
+    ScriptEvent event;
+    event.kind = ScriptEvent::Kind::Key;
+    event.ascii = ascii;
+    event.scan = scan;
+    Deliver(event);
+  }
+
+  // Window coordinates are logical 640 x 480; the screen may be 320 x 200.
+  void MoveMouse(int x, int y) {
+    const Pc& pc = ThePc();
+    const int width = pc.vga.Width() ? pc.vga.Width() : kLogicalWidth;
+    const int height = pc.vga.Height() ? pc.vga.Height() : kLogicalHeight;
+    ScriptEvent event;
+    event.kind = ScriptEvent::Kind::Move;
+    event.x = std::clamp(x * width / kLogicalWidth, 0, width - 1);
+    event.y = std::clamp(y * height / kLogicalHeight, 0, height - 1);
+    Deliver(event);
+  }
+
+  void Screenshot() {
+    const Pc& pc = ThePc();
+    const int width = pc.vga.Width() ? pc.vga.Width() : kLogicalWidth;
+    const int height = pc.vga.Height() ? pc.vga.Height() : 400;
+    for (int n = 1; n < 10000; ++n) {
+      char name[32];
+      std::snprintf(name, sizeof name, "korvant%04d.png", n);
+      std::error_code ec;
+      if (std::filesystem::exists(name, ec)) continue;
+      std::string error;
+      if (!WritePng(name, width, height, pc.ScreenRgb(), error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+      }
+      return;
+    }
+  }
+
+  void HandleKey(const SDL_KeyboardEvent& key) {
+    const SDL_Keycode code = key.keysym.sym;
+    const Uint16 mods = key.keysym.mod;
+    if ((code == SDLK_RETURN || code == SDLK_KP_ENTER) && (mods & KMOD_ALT)) {
+      const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+      SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+      exposed_ = true;
+      return;
+    }
+    if (code == SDLK_F12) {
+      Screenshot();
+      return;
+    }
+    for (const ExtendedKey& k : kKeys) {
+      if (k.key == code) return DeliverKey(k.ascii, k.scan);
+    }
+    // Ctrl and Alt with a letter type no text of their own.
+    if (code >= SDLK_a && code <= SDLK_z && (mods & (KMOD_CTRL | KMOD_ALT))) {
+      const std::optional<KeyCode> letter = KeyByName(std::string(1, static_cast<char>(code)));
+      const std::uint8_t scan = letter ? letter->scan : 0;
+      if (mods & KMOD_ALT) return DeliverKey(0, scan);
+      DeliverKey(static_cast<std::uint8_t>(code - SDLK_a + 1), scan);
+    }
+  }
+
+  void HandleText(const char* utf8) {
+    if (SDL_GetModState() & (KMOD_CTRL | KMOD_ALT)) return;
+    for (const char c : Utf8ToCp437(utf8)) {
+      const auto ascii = static_cast<std::uint8_t>(c);
+      const std::optional<KeyCode> named =
+          ascii < 0x80 ? KeyByName(ascii == ' ' ? std::string("space") : std::string(1, c))
+                       : std::nullopt;
+      DeliverKey(ascii, named ? named->scan : 0);
+    }
+  }
+
+  void Handle(const SDL_Event& event) {
+    switch (event.type) {
+      case SDL_QUIT: ThePc().quitRequested = true; break;
+      case SDL_KEYDOWN: HandleKey(event.key); break;
+      case SDL_TEXTINPUT: HandleText(event.text.text); break;
+      case SDL_MOUSEMOTION: MoveMouse(event.motion.x, event.motion.y); break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        const int button = event.button.button == SDL_BUTTON_LEFT    ? 0
+                           : event.button.button == SDL_BUTTON_RIGHT ? 1
+                                                                     : -1;
+        if (button < 0) break;
+        MoveMouse(event.button.x, event.button.y);
+        ScriptEvent e;
+        e.kind = event.type == SDL_MOUSEBUTTONDOWN ? ScriptEvent::Kind::Press
+                                                   : ScriptEvent::Kind::Release;
+        e.button = button;
+        Deliver(e);
+        break;
+      }
+      case SDL_WINDOWEVENT: exposed_ = true; break;
+      default: break;
+    }
+  }
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  int textureWidth_ = 0, textureHeight_ = 0;
+  std::uint64_t start_ = 0;
+  std::uint64_t shownVersion_ = ~std::uint64_t{0};
+  std::uint64_t lastPresent_ = 0;
+  bool exposed_ = true;
+  TerminalInput terminal_;
+};
+
+}  // namespace
+
+std::unique_ptr<Host> CreateSdlHost(const HostOptions& options, std::string& error) {
+  auto host = std::make_unique<SdlHost>();
+  if (!host->Open(options, error)) return nullptr;
+  return host;
+}
+
+}  // namespace platform

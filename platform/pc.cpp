@@ -1,0 +1,103 @@
+#include "platform/pc.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <stdexcept>
+
+#include "platform/host/image_files.h"
+#include "platform/machine/halt.h"
+
+namespace platform {
+namespace {
+
+std::unique_ptr<Pc> thePc;
+
+}  // namespace
+
+Pc::Pc(PcConfig pcConfig, std::unique_ptr<Host> pcHost)
+    : config(std::move(pcConfig)), host(std::move(pcHost)) {
+  ports.Map(Vga::kDacWriteIndex, Vga::kDacData, &vga);
+  mouse.SetInstalled(config.mouse);
+}
+
+void Pc::Deliver(const ScriptEvent& event) {
+  using Kind = ScriptEvent::Kind;
+  switch (event.kind) {
+    case Kind::Key: keyboard.Push({event.ascii, event.scan}); break;
+    case Kind::Move: mouse.MoveTo(event.x, event.y); break;
+    case Kind::Press: mouse.SetButton(event.button, true); break;
+    case Kind::Release: mouse.SetButton(event.button, false); break;
+    case Kind::Shot:
+    case Kind::Dump: TakeShot(event); return;
+  }
+  ++inputSerial_;
+  if (recorder.IsOpen()) {
+    ScriptEvent stamped = event;
+    stamped.time = host->Now();
+    recorder.Record(stamped);
+  }
+}
+
+void Pc::Service() {
+  host->PumpEvents();
+  const std::uint64_t now = host->Now();
+  while (nextEvent_ < config.script.size() && config.script[nextEvent_].time <= now) {
+    Deliver(config.script[nextEvent_++]);
+    lastInputTime_ = now;
+  }
+  if (config.headless && nextEvent_ == config.script.size() &&
+      now - lastInputTime_ >= config.idleExitMs) {
+    std::fputs("script ended\n", stderr);
+    Halt(3);
+  }
+}
+
+void Pc::EndPoll() {
+  if (seenSerial_ == inputSerial_) host->Idle();
+  seenSerial_ = inputSerial_;
+}
+
+std::vector<std::uint8_t> Pc::ScreenRgb() const {
+  const int width = vga.Width() ? vga.Width() : 640;
+  const int height = vga.Height() ? vga.Height() : 400;
+  std::vector<std::uint8_t> rgb(static_cast<std::size_t>(width) * height * 3, 0);
+  vga.ToRgb(vga.Pixels(), rgb);
+  return rgb;
+}
+
+std::vector<std::uint8_t> Pc::PixelsWithCursor() const {
+  std::vector<std::uint8_t> pixels(vga.Pixels().begin(), vga.Pixels().end());
+  const std::uint8_t allBits = vga.Mode() == VideoMode::Linear256 ? 0xFF : 0x0F;
+  mouse.DrawCursor(pixels, vga.Width(), vga.Height(), allBits);
+  return pixels;
+}
+
+void Pc::TakeShot(const ScriptEvent& event) const {
+  const std::filesystem::path folder = config.shotsDir;
+  std::string error;
+  bool written = false;
+  if (event.kind == ScriptEvent::Kind::Shot) {
+    const int width = vga.Width() ? vga.Width() : 640;
+    const int height = vga.Height() ? vga.Height() : 400;
+    written = WritePng((folder / (event.name + ".png")).string(), width, height, ScreenRgb(),
+                       error);
+  } else {
+    written = WritePgm((folder / (event.name + ".pgm")).string(), vga.Width(), vga.Height(),
+                       vga.Pixels(), error);
+  }
+  if (!written) std::fprintf(stderr, "%s\n", error.c_str());
+}
+
+Pc& ThePc() {
+  if (!thePc) throw std::logic_error("the PC has not been started");
+  return *thePc;
+}
+
+void StartPc(PcConfig config, std::unique_ptr<Host> host) {
+  thePc.reset();
+  thePc = std::make_unique<Pc>(std::move(config), std::move(host));
+}
+
+void StopPc() { thePc.reset(); }
+
+}  // namespace platform

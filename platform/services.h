@@ -1,0 +1,49 @@
+// The services a DOS program asks of its PC: timing, keyboard, mouse interrupt,
+// I/O ports, the text-mode console, random numbers.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "platform/input/mouse_driver.h"
+#include "platform/machine/halt.h"
+
+namespace platform {
+
+// Milliseconds since the start of the run.
+std::uint64_t Ticks();
+void Delay(std::uint32_t ms);
+
+struct TimeOfDay {
+  int hour, minute, second, hundredths;
+};
+TimeOfDay GetTime();
+
+// The keyboard as the run-time library reads it: ReadKey gives the character of the
+// next key; for an extended key it gives 0 and the following call the scan code.
+bool KeyPressed();
+std::uint8_t ReadKey();
+
+void MouseInterrupt(Registers& regs);  // int 33h
+
+// DOS memory blocks in the first megabyte (for buffers a driver is handed by a far
+// pointer): a segment, or 0 when none is free.
+std::uint16_t AllocateDosMemory(std::uint32_t bytes);
+void FreeDosMemory(std::uint16_t segment);
+std::uint8_t* FarPointer(std::uint16_t segment, std::uint16_t offset);
+
+std::uint8_t In(std::uint16_t port);
+void Out(std::uint16_t port, std::uint8_t value);
+
+// Text-mode console: text in code page 437. ConsoleReadKey waits for a key without
+// echo, from the terminal or, in a headless run, from the script.
+void ConsoleWrite(std::string_view text);
+std::uint8_t ConsoleReadKey();
+
+void Randomize();  // seed from the time of day
+std::uint32_t Random(std::uint32_t range);
+
+// The host window was closed: the program should quit the way its own menu does.
+bool QuitRequested();
+
+}  // namespace platform

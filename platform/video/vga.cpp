@@ -1,0 +1,98 @@
+#include "platform/video/vga.h"
+
+#include <algorithm>
+
+namespace platform {
+namespace {
+
+constexpr std::array<std::uint8_t, 16> kDefaultAttributes = {0,  1,  2,  3,  4,  5,  20, 7,
+                                                             56, 57, 58, 59, 60, 61, 62, 63};
+
+// EGA colour n: bits 2, 1, 0 add two thirds of red, green, blue; bits 5, 4, 3 one third.
+constexpr DacColour EgaColour(int n) {
+  auto component = [n](int high, int low) {
+    return static_cast<std::uint8_t>(((n >> high) & 1) * 42 + ((n >> low) & 1) * 21);
+  };
+  return {component(2, 5), component(1, 4), component(0, 3)};
+}
+
+}  // namespace
+
+Vga::Vga() { SetMode(VideoMode::Text); }
+
+void Vga::SetMode(VideoMode mode) {
+  mode_ = mode;
+  switch (mode) {
+    case VideoMode::Text: width_ = 0, height_ = 0; break;
+    case VideoMode::Planar16: width_ = 640, height_ = 480; break;
+    case VideoMode::Linear256: width_ = 320, height_ = 200; break;
+  }
+  pixels_.assign(static_cast<std::size_t>(width_) * height_, 0);
+  attributes_ = kDefaultAttributes;
+  dac_.fill({0, 0, 0});
+  for (int n = 0; n < 64; ++n) dac_[n] = EgaColour(n);
+  dacComponent_ = 0;
+  Touch();
+}
+
+void Vga::SetDac(int index, DacColour colour) {
+  dac_[static_cast<std::uint8_t>(index)] = {static_cast<std::uint8_t>(colour.red & 63),
+                                            static_cast<std::uint8_t>(colour.green & 63),
+                                            static_cast<std::uint8_t>(colour.blue & 63)};
+  Touch();
+}
+
+std::array<std::uint32_t, 256> Vga::ScreenColours() const {
+  std::array<std::uint32_t, 256> colours{};
+  for (int value = 0; value < 256; ++value) {
+    const int reg = mode_ == VideoMode::Planar16 ? attributes_[value & 15] : value;
+    const DacColour c = dac_[reg];
+    colours[value] = (std::uint32_t{Expand6To8(c.red)} << 16) |
+                     (std::uint32_t{Expand6To8(c.green)} << 8) | Expand6To8(c.blue);
+  }
+  return colours;
+}
+
+void Vga::ToRgb(std::span<const std::uint8_t> pixels, std::span<std::uint8_t> rgb) const {
+  const auto colours = ScreenColours();
+  const std::size_t n = std::min(pixels.size(), rgb.size() / 3);
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::uint32_t c = colours[pixels[i]];
+    rgb[3 * i] = static_cast<std::uint8_t>(c >> 16);
+    rgb[3 * i + 1] = static_cast<std::uint8_t>(c >> 8);
+    rgb[3 * i + 2] = static_cast<std::uint8_t>(c);
+  }
+}
+
+void ToArgb(std::span<const std::uint8_t> pixels, const std::array<std::uint32_t, 256>& colours,
+            std::uint32_t* out) {
+  for (std::size_t i = 0; i < pixels.size(); ++i) out[i] = 0xFF000000u | colours[pixels[i]];
+}
+
+// Writing 3C8h selects a register; every third write to 3C9h stores red, green and
+// blue into it and moves on to the next register.
+void Vga::Out(std::uint16_t port, std::uint8_t value) {
+  if (port == kDacWriteIndex) {
+    dacIndex_ = value;
+    dacComponent_ = 0;
+    return;
+  }
+  if (port != kDacData) return;
+  const std::uint8_t v = value & 63;
+  switch (dacComponent_) {
+    case 0: dacLatch_.red = v; break;
+    case 1: dacLatch_.green = v; break;
+    default:
+      dacLatch_.blue = v;
+      SetDac(dacIndex_, dacLatch_);
+      ++dacIndex_;
+      break;
+  }
+  dacComponent_ = static_cast<std::uint8_t>((dacComponent_ + 1) % 3);
+}
+
+std::uint8_t Vga::In(std::uint16_t port) {
+  return port == kDacWriteIndex ? dacIndex_ : 0xFF;
+}
+
+}  // namespace platform

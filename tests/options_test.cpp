@@ -1,0 +1,76 @@
+#include "platform/host/options.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+std::optional<platform::HostOptions> Parse(std::vector<const char*> args, std::string& error) {
+  args.insert(args.begin(), "demo");
+  return platform::ParseOptions(static_cast<int>(args.size()), args.data(), error);
+}
+
+TEST(HostOptions, DefaultsAndEveryOption) {
+  std::string error;
+  auto none = Parse({}, error);
+  ASSERT_TRUE(none);
+  EXPECT_FALSE(none->pc.headless);
+  EXPECT_EQ(none->pc.idleExitMs, 5000u);
+  EXPECT_EQ(none->pc.clockStartSeconds, 10u * 3600 + 8 * 60 + 30);
+  EXPECT_EQ(none->pc.heapBytes, 16u << 20);
+
+  auto all = Parse({"--headless", "--script", "in.txt", "--record", "out.txt", "--shots", "/tmp",
+                    "--audio-out", "a.wav", "--scale", "3", "--fullscreen", "--no-sound",
+                    "--no-mouse", "--drive", "d=/tmp", "--heap", "1000", "--clock", "23:59:58",
+                    "--idle-exit", "0"},
+                   error);
+  ASSERT_TRUE(all) << error;
+  EXPECT_TRUE(all->pc.headless);
+  EXPECT_EQ(all->scriptPath, "in.txt");
+  EXPECT_EQ(all->recordPath, "out.txt");
+  EXPECT_EQ(all->pc.shotsDir, "/tmp");
+  EXPECT_EQ(all->audioOut, "a.wav");
+  EXPECT_EQ(all->scale, 3);
+  EXPECT_TRUE(all->fullscreen);
+  EXPECT_FALSE(all->pc.sound);
+  EXPECT_FALSE(all->pc.mouse);
+  EXPECT_EQ(all->pc.drives.at('D'), "/tmp");
+  EXPECT_EQ(all->pc.heapBytes, 1000u);
+  EXPECT_EQ(all->pc.clockStartSeconds, 23u * 3600 + 59 * 60 + 58);
+  EXPECT_EQ(all->pc.idleExitMs, 0u);
+}
+
+TEST(HostOptions, BadOptionsSayWhatIsWrong) {
+  struct Case {
+    std::vector<const char*> args;
+    const char* words;
+  };
+  const Case cases[] = {
+      {{"--bogus"}, "unknown option '--bogus'"},
+      {{"--script"}, "needs a value"},
+      {{"--scale", "0"}, "bad value '0' for --scale"},
+      {{"--scale", "2x"}, "bad value '2x'"},
+      {{"--clock", "25:00:00"}, "HH:MM:SS"},
+      {{"--clock", "1:2:3"}, "HH:MM:SS"},
+      {{"--drive", "X=/no/such/folder/here"}, "no such folder"},
+      {{"--drive", "/tmp"}, "X=DIR"},
+      {{"--idle-exit", "-1"}, "--idle-exit"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(Parse(c.args, error)) << c.args.front();
+    EXPECT_NE(error.find(c.words), std::string::npos) << c.args.front() << ": " << error;
+  }
+}
+
+TEST(HostOptions, HelpListsEveryOption) {
+  const std::string help = platform::OptionsHelp("demo", "A tour.");
+  for (const char* option :
+       {"--headless", "--script", "--record", "--shots", "--audio-out", "--scale", "--fullscreen",
+        "--no-sound", "--no-mouse", "--drive", "--heap", "--clock", "--idle-exit", "--help"}) {
+    EXPECT_NE(help.find(option), std::string::npos) << option;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,40 @@
+#include "tests/support/test_machine.h"
+
+#include <stdexcept>
+
+#include "platform/graphics/graph.h"
+#include "platform/graphics/linked_images.h"
+#include "toolkit/core/desktop.h"
+
+namespace korvant_test {
+
+void StartMachine(std::string_view script, platform::PcConfig config) {
+  std::optional<platform::ScriptError> error;
+  config.script = platform::ParseScript(script, "test", error);
+  if (error) throw std::invalid_argument(error->message);
+  config.hasScript = true;
+  config.headless = true;
+  config.captureConsole = true;
+  platform::StartPc(std::move(config));
+  graph::ResetGraphics();
+  korvant::ResetToolkit();
+}
+
+void StartGraphics() {
+  StartMachine();
+  int driver = graph::InstallUserDriver("egavga");
+  graph::RegisterDriver(graph::kEgaVgaDriverImage);
+  graph::RegisterFont(graph::kSmallFontImage);
+  graph::InstallUserFont("os2f8x5");
+  graph::RegisterFont(graph::kUserFontImage);
+  int mode = graph::kVgaHiMode;
+  graph::InitGraph(driver, mode, "");
+  if (graph::GraphResult() != graph::grOk) throw std::runtime_error("no graphics");
+}
+
+int PixelAt(int x, int y) {
+  const platform::Vga& vga = platform::ThePc().vga;
+  return vga.Pixels()[static_cast<std::size_t>(y) * vga.Width() + x];
+}
+
+}  // namespace korvant_test

@@ -1,0 +1,21 @@
+// A fresh headless PC with the graphics library and the toolkit at their start.
+#pragma once
+
+#include <string_view>
+
+#include "platform/pc.h"
+
+namespace korvant_test {
+
+// Starts the PC with `script` as its input (the script format) and keeps its
+// console output in ThePc().consoleText.
+void StartMachine(std::string_view script = "", platform::PcConfig config = {});
+
+// Starts the PC and enters the 16-colour mode through the toolkit's own start-up
+// registration, without Init's text and palette.
+void StartGraphics();
+
+// The colour number at (x, y) of the framebuffer.
+int PixelAt(int x, int y);
+
+}  // namespace korvant_test

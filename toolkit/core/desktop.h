@@ -1,0 +1,65 @@
+// The toolkit's one object: start-up, shut-down and the three virtual operations.
+// This is the chief header of the toolkit.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "toolkit/core/settings.h"
+#include "toolkit/support/mouse.h"
+
+namespace korvant {
+
+// The two programs' builds differ in a few operations; a program selects its build
+// before Init.
+enum class Build : std::uint8_t { Demo, Editor };
+
+// Toolkit state kept beside the settings.
+struct ToolkitState {
+  std::int16_t bevelWidth = 1;
+  std::int16_t buttonFont = 0;
+  bool reliefText = false;
+  bool toolkitError = false;
+  Build build = Build::Demo;
+};
+extern ToolkitState toolkit;
+
+class Desktop {
+ public:
+  Desktop() = default;
+  virtual ~Desktop() = default;
+  Desktop(const Desktop&) = delete;
+  Desktop& operator=(const Desktop&) = delete;
+
+  void Init();
+  void Done();
+
+  // Virtual operations, in slot order.
+  virtual void ApplyPalette();
+  virtual void Repaint();
+  virtual void Pump();
+
+  Registers regs;
+  bool unclaimed = false;
+  bool mousePresent = false;
+  bool graphicsOn = false;
+  std::uint8_t mouseButtons = 0;
+  std::array<std::uint8_t, 6> colours{};
+};
+
+// Selects the build and the settings that differ by build (soundOn).
+void SelectBuild(Build build);
+
+// Settings and toolkit state back to their values at program start.
+void ResetToolkit();
+
+bool AskContinue(Desktop& desk);
+void EnterGraphics(Desktop& desk);
+void RegisterFonts(Desktop& desk);
+void ClearScreen(Desktop& desk);
+
+// 0..255 to the DAC's 0..63, halves rounded upwards.
+std::uint8_t DacLevel(std::uint8_t component);
+
+}  // namespace korvant
