@@ -201,8 +201,12 @@ TEST(BitmapFont, SingleLinesAreSolidBands) {
     const BitmapGlyph& glyph = Glyph(box.code);
     for (int along = 0; along < kCell; ++along) {
       for (const int band : {3, 4}) {
-        if (box.up == kSingle && box.down == kSingle) EXPECT_TRUE(Lit(glyph, along, band));
-        if (box.left == kSingle && box.right == kSingle) EXPECT_TRUE(Lit(glyph, band, along));
+        if (box.up == kSingle && box.down == kSingle) {
+          EXPECT_TRUE(Lit(glyph, along, band));
+        }
+        if (box.left == kSingle && box.right == kSingle) {
+          EXPECT_TRUE(Lit(glyph, band, along));
+        }
       }
     }
     const Line arms[] = {box.up, box.down, box.left, box.right};

@@ -5,6 +5,7 @@
 #include "platform/graphics/graph.h"
 #include "platform/pc.h"
 #include "platform/services.h"
+#include "toolkit/graphics/graphics.h"
 #include "tests/support/test_machine.h"
 
 namespace {

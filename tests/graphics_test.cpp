@@ -57,6 +57,7 @@ TEST_F(Graphics, LinesIncludeBothEndsAndClipAtTheScreenEdges) {
     EXPECT_EQ(CountColour(3), c.pixels) << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2;
   }
   graph::ClearDevice();
+  graph::SetColor(15);
   graph::Line(639, 0, 639, 479);
   EXPECT_EQ(PixelAt(639, 0), 15);
   EXPECT_EQ(PixelAt(639, 479), 15);
@@ -142,7 +143,7 @@ TEST_F(Graphics, FloodFillStopsAtTheBorderColour) {
   graph::SetFillStyle(graph::kSolidFill, 4);
   graph::Bar(150, 120, 160, 130);  // border colour inside: an island left alone
   graph::SetColor(2);
-  graph::Line(100, 125, 200, 125);  // another colour inside is filled over
+  graph::Line(101, 125, 140, 125);  // another colour inside is filled over
   graph::SetFillStyle(graph::kSolidFill, 9);
   graph::FloodFill(120, 110, 4);
   EXPECT_EQ(PixelAt(101, 101), 9);
@@ -208,7 +209,9 @@ TEST(GraphicsStartUp, DriversMustBeRegisteredBeforeTheirModeIsEntered) {
   graph::InitGraph(driver, mode, "");
   EXPECT_EQ(graph::GraphResult(), graph::grFileNotFound);
   EXPECT_FALSE(graph::GraphicsActive());
+  EXPECT_EQ(driver, graph::grFileNotFound) << "a failed start leaves its error in the driver";
 
+  driver = graph::InstallUserDriver("egavga");
   graph::LinkedImage broken = graph::kEgaVgaDriverImage;
   broken.signature = 0;
   EXPECT_LT(graph::RegisterDriver(broken), 0);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/pc.h"
+#include "platform/services.h"
 #include "toolkit/core/settings.h"
 #include "tests/support/test_machine.h"
 
@@ -58,9 +59,10 @@ TEST_F(MouseLayer, AClosedGateHoldsTheCursorAsItIs) {
 }
 
 TEST_F(MouseLayer, PressDataWhileHeldShowsTheButtonWithNoNewPress) {
-  Reset("move 100 50\npress left\nwait 50\nmove 200 60");
+  Reset("wait 10\nmove 100 50\npress left\nwait 50\nmove 200 60");
   int count = 0, x = 0, y = 0;
   std::uint16_t status = 0;
+  platform::Delay(20);  // the script's input arrives after the reset
   korvant::GetPress(0, count, x, y, status, regs);
   EXPECT_EQ(count, 1);
   EXPECT_EQ(x, 100);
@@ -77,9 +79,10 @@ TEST_F(MouseLayer, PressDataWhileHeldShowsTheButtonWithNoNewPress) {
 }
 
 TEST_F(MouseLayer, ReleaseDataAndPositionSetting) {
-  Reset("move 10 10\npress right\nrelease right\nwait 10");
+  Reset("wait 10\nmove 10 10\npress right\nrelease right\nwait 10");
   int count = 0, x = 0, y = 0;
   std::uint16_t status = 0;
+  platform::Delay(20);
   korvant::GetRelease(1, count, x, y, status, regs);
   EXPECT_EQ(count, 1);
   EXPECT_EQ(status, 0);
@@ -104,7 +107,7 @@ TEST_F(MouseLayer, CursorShapeReachesTheDriver) {
 }
 
 TEST_F(MouseLayer, WithoutADriverEveryOperationIsHarmless) {
-  Reset("move 100 50\npress left\nwait 10", false);
+  Reset("wait 10\nmove 100 50\npress left\nwait 10", false);
   platform::Delay(20);
   int count = 7, x = 7, y = 7;
   std::uint16_t status = 7;

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
 #include "platform/pc.h"
 #include "toolkit/core/desktop.h"
 #include "tests/support/test_machine.h"
