@@ -69,15 +69,15 @@ struct Pc {
   MouseDriver mouse{memory};
   ScriptRecorder recorder;
   bool quitRequested = false;
-  int pendingScan = -1;
-  std::string consoleText;  // code page 437, when the config captures the console  // the scan code ReadKey gives after an extended key's 0
+  int pendingScan = -1;     // the scan code ReadKey gives after an extended key's 0
+  std::string consoleText;  // code page 437, when the config captures the console
   std::uint64_t randomState = 1;
 
   // Applies one input event to the devices (and writes it to the recording).
   void Deliver(const ScriptEvent& event);
   // Start of every poll: the host's events, then the script's events that are due.
   void Service();
-  // End of a poll: `found` tells whether it found new input since the last one.
+  // End of a poll: lets time pass when no input came since the last poll ended.
   void EndPoll();
   // The screen as the host would show it, 8-bit RGB, without the mouse cursor.
   std::vector<std::uint8_t> ScreenRgb() const;

@@ -1,0 +1,140 @@
+// The programs as a user runs them: headless with a script, and with bad input.
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+  int status;
+  std::string out, err;
+};
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+class Programs : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = fs::temp_directory_path() / ("korvant_programs_" + std::string(test->name()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  fs::path Write(const std::string& name, const std::string& text) {
+    std::ofstream(dir_ / name, std::ios::binary) << text;
+    return dir_ / name;
+  }
+
+  // Runs bin/PROGRAM with `args` (and `env` before it) and collects its exit status and
+  // output.
+  Outcome Start(const std::string& program, const std::string& args, const std::string& env = "") {
+    const fs::path out = dir_ / "stdout.txt", err = dir_ / "stderr.txt";
+    const std::string command = env + " " + std::string(KORVANT_BIN_DIR) + "/" + program + " " +
+                                args +
+                                " </dev/null >" + out.string() + " 2>" + err.string();
+    const int raw = std::system(command.c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(out), ReadFile(err)};
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(Programs, DemoScriptGivesTheSameCapturesEveryRun) {
+  const fs::path script = Write("tour.txt",
+                                "wait 200\n"
+                                "move 320 240\n"
+                                "wait 50\n"
+                                "shot screen\n"
+                                "dump screen\n"
+                                "key esc\n");
+  std::string first[2];
+  for (const char* shots : {"one", "two"}) {
+    fs::create_directories(dir_ / shots);
+    const Outcome run = Start("demo", "--headless --script " + script.string() + " --shots " +
+                                      (dir_ / shots).string());
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.rfind("Initializing KORVANT ... ", 0), 0u) << run.out;
+    EXPECT_TRUE(fs::exists(dir_ / shots / "screen.png"));
+  }
+  const std::string dump = ReadFile(dir_ / "one" / "screen.pgm");
+  ASSERT_EQ(dump.size(), std::string("P5\n640 480\n255\n").size() + 640 * 480);
+  EXPECT_EQ(dump.rfind("P5\n640 480\n255\n", 0), 0u);
+  EXPECT_EQ(dump, ReadFile(dir_ / "two" / "screen.pgm"));
+  EXPECT_EQ(ReadFile(dir_ / "one" / "screen.png"), ReadFile(dir_ / "two" / "screen.png"));
+}
+
+TEST_F(Programs, AScriptThatRunsOutEndsWithStatusThree) {
+  const fs::path script = Write("short.txt", "wait 10\n");
+  const Outcome run = Start("demo", "--headless --idle-exit 100 --script " + script.string());
+  EXPECT_EQ(run.status, 3);
+  EXPECT_NE(run.err.find("script ended"), std::string::npos) << run.err;
+}
+
+TEST_F(Programs, BadInputIsOneLineAndStatusTwo) {
+  const fs::path bad = Write("bad.txt", "wait 10\nwiggle 3\n");
+  struct Case {
+    std::string args, message;
+  } cases[] = {
+      {"--headless --script " + bad.string(), bad.string() + ":2:"},
+      {"--headless --script " + (dir_ / "none.txt").string(), "none.txt"},
+      {"--bogus", "--bogus"},
+      {"--headless --drive D=" + (dir_ / "missing").string(), "missing"},
+      {"--scale x", "--scale"},
+  };
+  for (const Case& c : cases) {
+    const Outcome run = Start("demo", c.args);
+    EXPECT_EQ(run.status, 2) << c.args;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << c.args << ": " << run.err;
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
+    EXPECT_EQ(run.out, "") << "nothing starts before the options are good";
+  }
+}
+
+TEST_F(Programs, HelpListsTheHostOptions) {
+  const Outcome run = Start("demo", "--help");
+  EXPECT_EQ(run.status, 0);
+  for (const char* option : {"--headless", "--script", "--record", "--shots", "--audio-out",
+                             "--scale", "--fullscreen", "--no-sound", "--no-mouse", "--drive",
+                             "--heap", "--clock", "--idle-exit"}) {
+    EXPECT_NE(run.out.find(option), std::string::npos) << option;
+  }
+}
+
+TEST_F(Programs, NoDisplayTellsToRunHeadless) {
+  const Outcome run = Start("demo", "", "SDL_VIDEODRIVER=no_such_display");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("--headless"), std::string::npos) << run.err;
+}
+
+TEST_F(Programs, RecordingPlaysBackAsAScript) {
+  const fs::path script = Write("in.txt",
+                                "wait 100\n"
+                                "drag 100 100 300 200\n"
+                                "wait 20\n"
+                                "key esc\n");
+  const fs::path recorded = dir_ / "recorded.txt";
+  Outcome run = Start("demo", "--headless --script " + script.string() + " --record " +
+                              recorded.string());
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string text = ReadFile(recorded);
+  EXPECT_NE(text.find("press"), std::string::npos) << text;
+  EXPECT_NE(text.find("key Esc"), std::string::npos) << text;
+
+  run = Start("demo", "--headless --script " + recorded.string());
+  EXPECT_EQ(run.status, 0) << run.err;
+}
+
+}  // namespace
