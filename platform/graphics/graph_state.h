@@ -33,6 +33,7 @@ struct GraphState {
   const StrokeFontData* smallFont = nullptr;
   std::vector<UserDriver> userDrivers;
   std::vector<UserFont> userFonts;
+  std::vector<std::uint8_t> fillBlocked;  // flood fill scratch: the pixels it may not enter
 
   int colour = 15;
   int fillPattern = kSolidFill;

@@ -181,13 +181,8 @@ class SdlHost final : public Host {
     void* target = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(texture_, nullptr, &target, &pitch) != 0) return;
-    const auto colours = pc.vga.ScreenColours();
-    const std::vector<std::uint8_t> pixels = pc.PixelsWithCursor();
-    for (int y = 0; y < height; ++y) {
-      auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(target) +
-                                                   static_cast<std::ptrdiff_t>(y) * pitch);
-      ToArgb(std::span(pixels).subspan(static_cast<std::size_t>(y) * width, width), colours, row);
-    }
+    pc.vga.ToArgb(pc.PixelsWithCursor(), static_cast<std::uint32_t*>(target),
+                  static_cast<std::size_t>(pitch) / sizeof(std::uint32_t));
     SDL_UnlockTexture(texture_);
   }
 

@@ -1,6 +1,8 @@
 #include "platform/video/vga.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 namespace platform {
 namespace {
@@ -64,9 +66,34 @@ void Vga::ToRgb(std::span<const std::uint8_t> pixels, std::span<std::uint8_t> rg
   }
 }
 
-void ToArgb(std::span<const std::uint8_t> pixels, const std::array<std::uint32_t, 256>& colours,
-            std::uint32_t* out) {
-  for (std::size_t i = 0; i < pixels.size(); ++i) out[i] = 0xFF000000u | colours[pixels[i]];
+// The window is refreshed from this at every change, so the 16-colour mode, whose
+// pixels hold 4 bits, goes four pixels at a time through a table of pixel pairs.
+void Vga::ToArgb(std::span<const std::uint8_t> pixels, std::uint32_t* out,
+                 std::size_t pitch) const {
+  static_assert(std::endian::native == std::endian::little, "pairs store the left pixel low");
+  std::array<std::uint32_t, 256> opaque = ScreenColours();
+  for (std::uint32_t& colour : opaque) colour |= 0xFF000000u;
+  std::array<std::uint64_t, 256> pairs{};
+  for (int pair = 0; pair < 256; ++pair) {
+    pairs[pair] = opaque[pair & 15] | std::uint64_t{opaque[pair >> 4]} << 32;
+  }
+  const bool planar = mode_ == VideoMode::Planar16;
+  const auto width = static_cast<std::size_t>(width_);
+  for (std::size_t y = 0; y < static_cast<std::size_t>(height_); ++y) {
+    const std::uint8_t* from = pixels.data() + y * width;
+    std::uint32_t* to = out + y * pitch;
+    std::size_t x = 0;
+    if (planar) {
+      for (; x + 4 <= width; x += 4) {
+        std::uint32_t four = 0;
+        std::memcpy(&four, from + x, sizeof four);
+        const std::uint64_t pair[2] = {pairs[(four & 0x0F) | ((four >> 4) & 0xF0)],
+                                       pairs[((four >> 16) & 0x0F) | ((four >> 20) & 0xF0)]};
+        std::memcpy(to + x, pair, sizeof pair);
+      }
+    }
+    for (; x < width; ++x) to[x] = opaque[from[x]];
+  }
 }
 
 // Writing 3C8h selects a register; every third write to 3C9h stores red, green and

@@ -51,6 +51,9 @@ class Vga final : public PortDevice {
   std::array<std::uint32_t, 256> ScreenColours() const;  // 0x00RRGGBB
   // The screen as 8-bit RGB triples (for shots), from the framebuffer `pixels`.
   void ToRgb(std::span<const std::uint8_t> pixels, std::span<std::uint8_t> rgb) const;
+  // The screen as 0xFFRRGGBB pixels (for the window), from the framebuffer `pixels`,
+  // into rows `pitch` pixels apart.
+  void ToArgb(std::span<const std::uint8_t> pixels, std::uint32_t* out, std::size_t pitch) const;
 
   std::uint8_t In(std::uint16_t port) override;
   void Out(std::uint16_t port, std::uint8_t value) override;
@@ -66,10 +69,6 @@ class Vga final : public PortDevice {
   std::uint8_t dacComponent_ = 0;  // 0 red, 1 green, 2 blue
   DacColour dacLatch_{};
 };
-
-// Colour numbers to 0xFFRRGGBB through the table of the colours they show.
-void ToArgb(std::span<const std::uint8_t> pixels, const std::array<std::uint32_t, 256>& colours,
-            std::uint32_t* out);
 
 // 6-bit DAC intensity to 8 bits, so that 63 is full white (255).
 constexpr std::uint8_t Expand6To8(std::uint8_t v) {

@@ -1,0 +1,207 @@
+// The graphics library's speed, each figure beside a plain memory operation on the
+// same bytes measured in the same run, and their ratio.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/graphics/graph.h"
+#include "platform/graphics/linked_images.h"
+#include "platform/pc.h"
+#include "platform/video/vga.h"
+
+namespace {
+
+constexpr std::size_t kScreenBytes = 640 * 480;
+
+void StartScreen() {
+  platform::PcConfig config;
+  config.idleExitMs = ~std::uint64_t{0};
+  platform::StartPc(config);
+  graph::ResetGraphics();
+  graph::RegisterDriver(graph::kEgaVgaDriverImage);
+  graph::RegisterFont(graph::kSmallFontImage);
+  int driver = graph::kVgaDriver, mode = graph::kVgaHiMode;
+  graph::InitGraph(driver, mode, "");
+}
+
+void Memset(benchmark::State& state) {
+  std::vector<std::uint8_t> bytes(kScreenBytes);
+  int value = 0;
+  for (auto _ : state) {
+    std::memset(bytes.data(), ++value & 15, bytes.size());
+    benchmark::DoNotOptimize(bytes.data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(Memset);
+
+// Copies `bytes` bytes, the reference for operations that move that much.
+void Memcpy(benchmark::State& state) {
+  const auto size = static_cast<std::size_t>(state.range(0));
+  std::vector<std::uint8_t> from(size, 7), to(size);
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), size);
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(Memcpy)->Arg(kScreenBytes)->Arg(kScreenBytes * 4);
+
+void FullScreenBar(benchmark::State& state) {
+  StartScreen();
+  int colour = 0;
+  for (auto _ : state) {
+    graph::SetFillStyle(graph::kSolidFill, ++colour & 15);
+    graph::Bar(0, 0, 639, 479);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(FullScreenBar);
+
+void FullScreenGetImage(benchmark::State& state) {
+  StartScreen();
+  std::vector<std::uint8_t> image(graph::ImageSize(0, 0, 639, 479));
+  for (auto _ : state) {
+    graph::GetImage(0, 0, 639, 479, image.data());
+    benchmark::DoNotOptimize(image.data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(FullScreenGetImage);
+
+void FullScreenPutImage(benchmark::State& state) {
+  StartScreen();
+  std::vector<std::uint8_t> image(graph::ImageSize(0, 0, 639, 479));
+  graph::GetImage(0, 0, 639, 479, image.data());
+  for (auto _ : state) {
+    graph::PutImage(0, 0, image.data(), graph::kCopyPut);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(FullScreenPutImage);
+
+// Arg 0 fills in the border colour, as the editor does; arg 1 in another colour.
+void FloodFillEmptyScreen(benchmark::State& state) {
+  StartScreen();
+  int colour = 0;
+  for (auto _ : state) {
+    const int fill = 1 + (++colour & 1);
+    graph::SetFillStyle(graph::kSolidFill, fill);
+    graph::FloodFill(320, 240, state.range(0) == 0 ? fill : 15);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(FloodFillEmptyScreen)->Arg(0)->Arg(1);
+
+// The window's upload: colour numbers to ARGB pixels, 4 bytes out for each in.
+void ScreenToArgb(benchmark::State& state) {
+  StartScreen();
+  const platform::Vga& vga = platform::ThePc().vga;
+  std::vector<std::uint32_t> argb(kScreenBytes);
+  for (auto _ : state) {
+    vga.ToArgb(vga.Pixels(), argb.data(), 640);
+    benchmark::DoNotOptimize(argb.data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(ScreenToArgb);
+
+void TenThousandRandomLines(benchmark::State& state) {
+  StartScreen();
+  std::uint32_t seed = 12345;
+  auto next = [&seed](std::uint32_t range) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int>((seed >> 8) % range);
+  };
+  for (auto _ : state) {
+    for (int i = 0; i < 10000; ++i) {
+      graph::SetColor(i & 15);
+      graph::Line(next(640), next(480), next(640), next(480));
+    }
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(TenThousandRandomLines);
+
+// 1,000 characters in each font: 25 lines of 40.
+void ThousandCharacters(benchmark::State& state) {
+  StartScreen();
+  constexpr std::string_view line = "The quick brown fox jumps over 13 lazy d";
+  static_assert(line.size() == 40);
+  graph::SetTextJustify(graph::kLeftText, graph::kTopText);
+  for (auto _ : state) {
+    graph::SetTextStyle(static_cast<int>(state.range(0)), graph::kHorizDir, 0);
+    for (int row = 0; row < 25; ++row) {
+      graph::SetColor(row & 15);
+      graph::OutTextXY(4, row * 18, line);
+    }
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(ThousandCharacters)->Arg(graph::kDefaultFont)->Arg(graph::kSmallFont);
+
+// Each figure, the reference it is held against, and the ratio it must stay within
+// (0: measured only).
+struct Comparison {
+  const char* figure;
+  const char* reference;
+  double limit;
+};
+constexpr Comparison kComparisons[] = {
+    {"FullScreenBar", "Memset", 2},
+    {"FullScreenGetImage", "Memcpy/307200", 2},
+    {"FullScreenPutImage", "Memcpy/307200", 2},
+    {"FloodFillEmptyScreen/0", "Memset", 10},
+    {"FloodFillEmptyScreen/1", "Memset", 10},
+    {"ScreenToArgb", "Memcpy/1228800", 4},
+    {"TenThousandRandomLines", "Memset", 0},
+    {"ThousandCharacters/0", "Memset", 0},
+    {"ThousandCharacters/2", "Memset", 0},
+};
+
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.run_type == Run::RT_Iteration) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+
+  // Prints the ratios; false when one is over its limit.
+  bool PrintRatios() const {
+    bool within = true;
+    std::printf("\n%-24s %14s %-16s %14s %8s %6s\n", "figure", "time (ns)", "reference",
+                "time (ns)", "ratio", "limit");
+    for (const Comparison& c : kComparisons) {
+      const auto figure = times_.find(c.figure), reference = times_.find(c.reference);
+      if (figure == times_.end() || reference == times_.end()) continue;
+      const double ratio = figure->second / reference->second;
+      const bool over = c.limit > 0 && ratio > c.limit;
+      within = within && !over;
+      std::printf("%-24s %14.0f %-16s %14.0f %8.2f %6s%s\n", c.figure, figure->second,
+                  c.reference, reference->second, ratio,
+                  c.limit > 0 ? std::to_string(static_cast<int>(c.limit)).c_str() : "-",
+                  over ? "  OVER" : "");
+    }
+    return within;
+  }
+
+ private:
+  std::map<std::string, double> times_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return reporter.PrintRatios() ? 0 : 1;
+}
