@@ -22,7 +22,9 @@ namespace {
 
 constexpr int kLogicalWidth = 640, kLogicalHeight = 480;
 constexpr std::uint64_t kRefreshMs = 16;
-constexpr std::uint32_t kIdleWaitMs = 4;
+// A poll that found nothing sleeps until input comes or this long has passed: less than
+// the old timer tick of 55 ms, so programs that poll the clock still see it move.
+constexpr std::uint64_t kIdleWaitMs = 20;
 
 struct ExtendedKey {
   SDL_Keycode key;
@@ -127,10 +129,14 @@ class SdlHost final : public Host {
   }
 
   // The program found nothing new: show what changed and sleep until input comes,
-  // so a program waiting for input costs almost nothing.
+  // so a program waiting for input costs almost nothing. A change held back by the
+  // refresh limit cuts the sleep short so that it shows in time.
   void Idle() override {
     Present(false);
-    SDL_WaitEventTimeout(nullptr, kIdleWaitMs);
+    std::uint64_t wait = kIdleWaitMs;
+    const std::uint64_t due = lastPresent_ + kRefreshMs, now = Now();
+    if (Changed() && due > now) wait = std::min(wait, due - now);
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(wait));
   }
 
   void PumpEvents() override {
@@ -139,9 +145,8 @@ class SdlHost final : public Host {
   }
 
   void Present(bool force) override {
+    if (!Changed()) return;
     Pc& pc = ThePc();
-    const std::uint64_t version = pc.vga.Version() + pc.mouse.Version();
-    if (version == shownVersion_ && !exposed_) return;
     const std::uint64_t now = Now();
     if (!force && now - lastPresent_ < kRefreshMs) return;
     Upload(pc);
@@ -149,7 +154,7 @@ class SdlHost final : public Host {
     SDL_RenderClear(renderer_);
     if (texture_) SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
     SDL_RenderPresent(renderer_);
-    shownVersion_ = version;
+    shownVersion_ = ScreenVersion();
     exposed_ = false;
     lastPresent_ = now;
   }
@@ -157,6 +162,12 @@ class SdlHost final : public Host {
   bool TerminalKey(std::uint8_t& key) override { return terminal_.Read(key); }
 
  private:
+  static std::uint64_t ScreenVersion() {
+    const Pc& pc = ThePc();
+    return pc.vga.Version() + pc.mouse.Version();
+  }
+  bool Changed() const { return exposed_ || ScreenVersion() != shownVersion_; }
+
   static int LargestScale() {
     SDL_Rect bounds;
     if (SDL_GetDisplayUsableBounds(0, &bounds) != 0) return 1;
