@@ -19,6 +19,7 @@ class SdlHost : public ::testing::Test {
  protected:
   void SetUp() override {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_RENDER_DRIVER", "software", 1);  // no GL driver to start without a display
     platform::HostOptions options;
     options.scale = 1;
     std::string error;
