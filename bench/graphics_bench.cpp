@@ -168,7 +168,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+      if (run.run_type == Run::RT_Iteration)
+        times_[run.benchmark_name()] = run.GetAdjustedRealTime();
     }
     ConsoleReporter::ReportRuns(runs);
   }
@@ -184,8 +185,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
       const double ratio = figure->second / reference->second;
       const bool over = c.limit > 0 && ratio > c.limit;
       within = within && !over;
-      std::printf("%-24s %14.0f %-16s %14.0f %8.2f %6s%s\n", c.figure, figure->second,
-                  c.reference, reference->second, ratio,
+      std::printf("%-24s %14.0f %-16s %14.0f %8.2f %6s%s\n", c.figure, figure->second, c.reference,
+                  reference->second, ratio,
                   c.limit > 0 ? std::to_string(static_cast<int>(c.limit)).c_str() : "-",
                   over ? "  OVER" : "");
     }

@@ -23,12 +23,22 @@ Pc::Pc(PcConfig pcConfig, std::unique_ptr<Host> pcHost)
 void Pc::Deliver(const ScriptEvent& event) {
   using Kind = ScriptEvent::Kind;
   switch (event.kind) {
-    case Kind::Key: keyboard.Push({event.ascii, event.scan}); break;
-    case Kind::Move: mouse.MoveTo(event.x, event.y); break;
-    case Kind::Press: mouse.SetButton(event.button, true); break;
-    case Kind::Release: mouse.SetButton(event.button, false); break;
+    case Kind::Key:
+      keyboard.Push({event.ascii, event.scan});
+      break;
+    case Kind::Move:
+      mouse.MoveTo(event.x, event.y);
+      break;
+    case Kind::Press:
+      mouse.SetButton(event.button, true);
+      break;
+    case Kind::Release:
+      mouse.SetButton(event.button, false);
+      break;
     case Kind::Shot:
-    case Kind::Dump: TakeShot(event); return;
+    case Kind::Dump:
+      TakeShot(event);
+      return;
   }
   ++inputSerial_;
   if (recorder.IsOpen()) {
@@ -79,8 +89,8 @@ void Pc::TakeShot(const ScriptEvent& event) const {
   if (event.kind == ScriptEvent::Kind::Shot) {
     const int width = vga.Width() ? vga.Width() : 640;
     const int height = vga.Height() ? vga.Height() : 400;
-    written = WritePng((folder / (event.name + ".png")).string(), width, height, ScreenRgb(),
-                       error);
+    written =
+        WritePng((folder / (event.name + ".png")).string(), width, height, ScreenRgb(), error);
   } else {
     written = WritePgm((folder / (event.name + ".pgm")).string(), vga.Width(), vga.Height(),
                        vga.Pixels(), error);
@@ -98,6 +108,8 @@ void StartPc(PcConfig config, std::unique_ptr<Host> host) {
   thePc = std::make_unique<Pc>(std::move(config), std::move(host));
 }
 
-void StopPc() { thePc.reset(); }
+void StopPc() {
+  thePc.reset();
+}
 
 }  // namespace platform

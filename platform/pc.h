@@ -52,7 +52,7 @@ struct PcConfig {
   std::uint32_t clockStartSeconds = 10 * 3600 + 8 * 60 + 30;  // 10:08:30
   std::uint64_t heapBytes = 16u << 20;
   std::map<char, std::string> drives;  // DOS drive letter -> host folder
-  std::vector<ScriptEvent> script;  // taken in order at their due times
+  std::vector<ScriptEvent> script;     // taken in order at their due times
   bool hasScript = false;
   bool captureConsole = false;  // keep text-mode output in Pc::consoleText (tests)
 };

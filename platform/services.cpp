@@ -68,14 +68,22 @@ void MouseInterrupt(Registers& regs) {
   pc.EndPoll();
 }
 
-std::uint16_t AllocateDosMemory(std::uint32_t bytes) { return ThePc().memory.Allocate(bytes); }
-void FreeDosMemory(std::uint16_t segment) { ThePc().memory.Free(segment); }
+std::uint16_t AllocateDosMemory(std::uint32_t bytes) {
+  return ThePc().memory.Allocate(bytes);
+}
+void FreeDosMemory(std::uint16_t segment) {
+  ThePc().memory.Free(segment);
+}
 std::uint8_t* FarPointer(std::uint16_t segment, std::uint16_t offset) {
   return ThePc().memory.At(segment, offset);
 }
 
-std::uint8_t In(std::uint16_t port) { return ThePc().ports.In(port); }
-void Out(std::uint16_t port, std::uint8_t value) { ThePc().ports.Out(port, value); }
+std::uint8_t In(std::uint16_t port) {
+  return ThePc().ports.In(port);
+}
+void Out(std::uint16_t port, std::uint8_t value) {
+  ThePc().ports.Out(port, value);
+}
 
 void ConsoleWrite(std::string_view text) {
   Pc& pc = ThePc();
@@ -111,6 +119,8 @@ std::uint32_t Random(std::uint32_t range) {
   return range ? static_cast<std::uint32_t>((state >> 33) % range) : 0;
 }
 
-bool QuitRequested() { return ThePc().quitRequested; }
+bool QuitRequested() {
+  return ThePc().quitRequested;
+}
 
 }  // namespace platform

@@ -5,8 +5,8 @@
 #include "platform/graphics/graph.h"
 #include "platform/pc.h"
 #include "platform/services.h"
-#include "toolkit/graphics/graphics.h"
 #include "tests/support/test_machine.h"
+#include "toolkit/graphics/graphics.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include "platform/pc.h"
 #include "platform/services.h"
-#include "toolkit/core/settings.h"
 #include "tests/support/test_machine.h"
+#include "toolkit/core/settings.h"
 
 namespace {
 

@@ -20,11 +20,12 @@ TEST(HostOptions, DefaultsAndEveryOption) {
   EXPECT_EQ(none->pc.clockStartSeconds, 10u * 3600 + 8 * 60 + 30);
   EXPECT_EQ(none->pc.heapBytes, 16u << 20);
 
-  auto all = Parse({"--headless", "--script", "in.txt", "--record", "out.txt", "--shots", "/tmp",
-                    "--audio-out", "a.wav", "--scale", "3", "--fullscreen", "--no-sound",
-                    "--no-mouse", "--drive", "d=/tmp", "--heap", "1000", "--clock", "23:59:58",
-                    "--idle-exit", "0"},
-                   error);
+  auto all =
+      Parse({"--headless", "--script",    "in.txt",      "--record", "out.txt", "--shots",
+             "/tmp",       "--audio-out", "a.wav",       "--scale",  "3",       "--fullscreen",
+             "--no-sound", "--no-mouse",  "--drive",     "d=/tmp",   "--heap",  "1000",
+             "--clock",    "23:59:58",    "--idle-exit", "0"},
+            error);
   ASSERT_TRUE(all) << error;
   EXPECT_TRUE(all->pc.headless);
   EXPECT_EQ(all->scriptPath, "in.txt");

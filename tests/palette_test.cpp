@@ -7,8 +7,8 @@
 #include <numbers>
 
 #include "platform/pc.h"
-#include "toolkit/core/desktop.h"
 #include "tests/support/test_machine.h"
+#include "toolkit/core/desktop.h"
 
 namespace {
 
@@ -19,9 +19,11 @@ TEST(SineTable, WholeDegrees) {
     double value;
   };
   const Case cases[] = {
-      {false, 90, 1.0}, {false, 450, 1.0},  {false, 720, 0.0},  {false, 30, 0.5},
-      {true, 0, 1.0},   {true, 270, 0.0},   {true, 65446, 0.0},  // 65446 + 90 wraps to 0
-      {true, 180, -1.0}, {false, 65535, std::sin(15 * std::numbers::pi / 180)},
+      {false, 90, 1.0},   {false, 450, 1.0},
+      {false, 720, 0.0},  {false, 30, 0.5},
+      {true, 0, 1.0},     {true, 270, 0.0},
+      {true, 65446, 0.0},  // 65446 + 90 wraps to 0
+      {true, 180, -1.0},  {false, 65535, std::sin(15 * std::numbers::pi / 180)},
   };
   for (const Case& c : cases) {
     const double v = c.cosine ? korvant::CosDeg(c.angle) : korvant::SinDeg(c.angle);

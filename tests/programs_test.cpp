@@ -43,8 +43,7 @@ class Programs : public ::testing::Test {
   Outcome Start(const std::string& program, const std::string& args, const std::string& env = "") {
     const fs::path out = dir_ / "stdout.txt", err = dir_ / "stderr.txt";
     const std::string command = env + " " + std::string(KORVANT_BIN_DIR) + "/" + program + " " +
-                                args +
-                                " </dev/null >" + out.string() + " 2>" + err.string();
+                                args + " </dev/null >" + out.string() + " 2>" + err.string();
     const int raw = std::system(command.c_str());
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(out), ReadFile(err)};
   }
@@ -63,8 +62,8 @@ TEST_F(Programs, DemoScriptGivesTheSameCapturesEveryRun) {
   std::string first[2];
   for (const char* shots : {"one", "two"}) {
     fs::create_directories(dir_ / shots);
-    const Outcome run = Start("demo", "--headless --script " + script.string() + " --shots " +
-                                      (dir_ / shots).string());
+    const Outcome run = Start(
+        "demo", "--headless --script " + script.string() + " --shots " + (dir_ / shots).string());
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out.rfind("Initializing KORVANT ... ", 0), 0u) << run.out;
     EXPECT_TRUE(fs::exists(dir_ / shots / "screen.png"));
@@ -106,9 +105,9 @@ TEST_F(Programs, BadInputIsOneLineAndStatusTwo) {
 TEST_F(Programs, HelpListsTheHostOptions) {
   const Outcome run = Start("demo", "--help");
   EXPECT_EQ(run.status, 0);
-  for (const char* option : {"--headless", "--script", "--record", "--shots", "--audio-out",
-                             "--scale", "--fullscreen", "--no-sound", "--no-mouse", "--drive",
-                             "--heap", "--clock", "--idle-exit"}) {
+  for (const char* option :
+       {"--headless", "--script", "--record", "--shots", "--audio-out", "--scale", "--fullscreen",
+        "--no-sound", "--no-mouse", "--drive", "--heap", "--clock", "--idle-exit"}) {
     EXPECT_NE(run.out.find(option), std::string::npos) << option;
   }
 }
@@ -126,8 +125,8 @@ TEST_F(Programs, RecordingPlaysBackAsAScript) {
                                 "wait 20\n"
                                 "key esc\n");
   const fs::path recorded = dir_ / "recorded.txt";
-  Outcome run = Start("demo", "--headless --script " + script.string() + " --record " +
-                              recorded.string());
+  Outcome run =
+      Start("demo", "--headless --script " + script.string() + " --record " + recorded.string());
   ASSERT_EQ(run.status, 0) << run.err;
   const std::string text = ReadFile(recorded);
   EXPECT_NE(text.find("press"), std::string::npos) << text;

@@ -75,12 +75,9 @@ TEST_F(SdlHost, KeysBecomeBiosKeys) {
     std::uint16_t mods;
     std::uint8_t ascii, scan;
   } cases[] = {
-      {SDLK_RETURN, KMOD_NONE, 13, 0x1C},
-      {SDLK_ESCAPE, KMOD_NONE, 27, 0x01},
-      {SDLK_F10, KMOD_NONE, 0, 0x44},
-      {SDLK_LEFT, KMOD_NONE, 0, 0x4B},
-      {SDLK_x, KMOD_LALT, 0, 0x2D},
-      {SDLK_c, KMOD_LCTRL, 3, 0x2E},
+      {SDLK_RETURN, KMOD_NONE, 13, 0x1C}, {SDLK_ESCAPE, KMOD_NONE, 27, 0x01},
+      {SDLK_F10, KMOD_NONE, 0, 0x44},     {SDLK_LEFT, KMOD_NONE, 0, 0x4B},
+      {SDLK_x, KMOD_LALT, 0, 0x2D},       {SDLK_c, KMOD_LCTRL, 3, 0x2E},
   };
   for (const Case& c : cases) {
     SDL_Event event{};

@@ -60,8 +60,12 @@ void RasterLine(int x1, int y1, int x2, int y2, std::uint8_t colour, std::uint16
   }
 }
 
-void SetColor(int colour) { State().colour = colour; }
-int GetColor() { return State().colour; }
+void SetColor(int colour) {
+  State().colour = colour;
+}
+int GetColor() {
+  return State().colour;
+}
 
 void SetFillStyle(int pattern, int colour) {
   GraphState& s = State();
@@ -83,7 +87,9 @@ void SetLineStyle(int style, std::uint16_t pattern, int /*thickness*/) {
   s.linePattern = style == kUserBitLn ? pattern : kLinePatterns[style];
 }
 
-void SetWriteMode(int mode) { State().writeMode = mode == kXorPut ? kXorPut : kCopyPut; }
+void SetWriteMode(int mode) {
+  State().writeMode = mode == kXorPut ? kXorPut : kCopyPut;
+}
 
 void ClearDevice() {
   if (!RequireGraphics()) return;
@@ -112,7 +118,9 @@ void Line(int x1, int y1, int x2, int y2) {
   Screen().Touch();
 }
 
-void MoveTo(int x, int y) { State().x = x, State().y = y; }
+void MoveTo(int x, int y) {
+  State().x = x, State().y = y;
+}
 
 void LineTo(int x, int y) {
   Line(State().x, State().y, x, y);

@@ -90,9 +90,9 @@ void FloodFill(int x, int y, int border) {
     std::size_t left = open;
     if (open == from) {
       const void* before = memrchr(blocked, closed, open);
-      left = before ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(before) -
-                                               blocked) + 1
-                    : 0;
+      left = before
+                 ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(before) - blocked) + 1
+                 : 0;
     }
     return std::pair{left, Find(blocked, open, width, closed)};
   };

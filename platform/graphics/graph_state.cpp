@@ -50,9 +50,13 @@ void GraphState::ResetDrawing(int maxColour) {
   vertical = kTopText;
 }
 
-GraphState& State() { return state; }
+GraphState& State() {
+  return state;
+}
 
-platform::Vga& Screen() { return platform::ThePc().vga; }
+platform::Vga& Screen() {
+  return platform::ThePc().vga;
+}
 
 bool RequireGraphics() {
   if (state.active) return true;
@@ -116,8 +120,8 @@ int InstallUserFont(std::string_view name) {
 // The small font image becomes font 2; any other font image serves the user font
 // installed under the name it carries.
 int RegisterFont(const LinkedImage& image) {
-  if (image.signature != LinkedImage::kSignature ||
-      image.kind != LinkedImage::Kind::StrokeFont || image.font == nullptr) {
+  if (image.signature != LinkedImage::kSignature || image.kind != LinkedImage::Kind::StrokeFont ||
+      image.font == nullptr) {
     return Fail(grInvalidFont);
   }
   if (SameName(image.name, "LITT")) {
@@ -166,33 +170,56 @@ void CloseGraph() {
   state.active = false;
 }
 
-int GraphResult() { return std::exchange(state.error, grOk); }
+int GraphResult() {
+  return std::exchange(state.error, grOk);
+}
 
 std::string GraphErrorMsg(int code) {
   switch (code) {
-    case grOk: return "No error";
-    case grNoInitGraph: return "Graphics not initialized";
-    case grNotDetected: return "Graphics hardware not detected";
-    case grFileNotFound: return "Device driver file not found";
-    case grInvalidDriver: return "Invalid device driver file";
-    case grNoLoadMem: return "Not enough memory to load driver";
-    case grNoFloodMem: return "Out of memory in flood fill";
-    case grFontNotFound: return "Font file not found";
-    case grInvalidMode: return "Invalid graphics mode for selected driver";
-    case grError: return "Graphics error";
-    case grInvalidFont: return "Invalid font file";
-    case grInvalidFontNum: return "Invalid font number";
-    default: return "Graphics error (" + std::to_string(code) + ")";
+    case grOk:
+      return "No error";
+    case grNoInitGraph:
+      return "Graphics not initialized";
+    case grNotDetected:
+      return "Graphics hardware not detected";
+    case grFileNotFound:
+      return "Device driver file not found";
+    case grInvalidDriver:
+      return "Invalid device driver file";
+    case grNoLoadMem:
+      return "Not enough memory to load driver";
+    case grNoFloodMem:
+      return "Out of memory in flood fill";
+    case grFontNotFound:
+      return "Font file not found";
+    case grInvalidMode:
+      return "Invalid graphics mode for selected driver";
+    case grError:
+      return "Graphics error";
+    case grInvalidFont:
+      return "Invalid font file";
+    case grInvalidFontNum:
+      return "Invalid font number";
+    default:
+      return "Graphics error (" + std::to_string(code) + ")";
   }
 }
 
-bool GraphicsActive() { return state.active; }
-int GetMaxX() { return state.active ? Screen().Width() - 1 : 0; }
-int GetMaxY() { return state.active ? Screen().Height() - 1 : 0; }
+bool GraphicsActive() {
+  return state.active;
+}
+int GetMaxX() {
+  return state.active ? Screen().Width() - 1 : 0;
+}
+int GetMaxY() {
+  return state.active ? Screen().Height() - 1 : 0;
+}
 int GetMaxColor() {
   return state.active && Screen().Mode() == platform::VideoMode::Linear256 ? 255 : 15;
 }
 
-void ResetGraphics() { state = GraphState{}; }
+void ResetGraphics() {
+  state = GraphState{};
+}
 
 }  // namespace graph

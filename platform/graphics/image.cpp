@@ -19,11 +19,16 @@ Box Normalised(int x1, int y1, int x2, int y2) {
 
 std::uint8_t Combine(std::uint8_t screen, std::uint8_t image, int op, std::uint8_t allBits) {
   switch (op) {
-    case kXorPut: return screen ^ image;
-    case kOrPut: return screen | image;
-    case kAndPut: return screen & image;
-    case kNotPut: return static_cast<std::uint8_t>(~image & allBits);
-    default: return image;
+    case kXorPut:
+      return screen ^ image;
+    case kOrPut:
+      return screen | image;
+    case kAndPut:
+      return screen & image;
+    case kNotPut:
+      return static_cast<std::uint8_t>(~image & allBits);
+    default:
+      return image;
   }
 }
 

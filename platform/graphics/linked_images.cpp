@@ -6,9 +6,9 @@ const LinkedImage kEgaVgaDriverImage = {LinkedImage::kSignature, LinkedImage::Ki
                                         "EGAVGA", nullptr};
 const LinkedImage kSvga256DriverImage = {LinkedImage::kSignature, LinkedImage::Kind::Driver256,
                                          "SVGA256", nullptr};
-const LinkedImage kSmallFontImage = {LinkedImage::kSignature, LinkedImage::Kind::StrokeFont,
-                                     "LITT", &kSmallStrokeFont};
-const LinkedImage kUserFontImage = {LinkedImage::kSignature, LinkedImage::Kind::StrokeFont,
-                                    "OS2F", &kUserStrokeFont};
+const LinkedImage kSmallFontImage = {LinkedImage::kSignature, LinkedImage::Kind::StrokeFont, "LITT",
+                                     &kSmallStrokeFont};
+const LinkedImage kUserFontImage = {LinkedImage::kSignature, LinkedImage::Kind::StrokeFont, "OS2F",
+                                    &kUserStrokeFont};
 
 }  // namespace graph

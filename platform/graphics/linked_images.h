@@ -17,7 +17,7 @@ struct LinkedImage {
   const StrokeFontData* font;  // StrokeFont only
 };
 
-extern const LinkedImage kEgaVgaDriverImage;  // "EGAVGA": the 16-colour driver
+extern const LinkedImage kEgaVgaDriverImage;   // "EGAVGA": the 16-colour driver
 extern const LinkedImage kSvga256DriverImage;  // "SVGA256": the 256-colour driver
 extern const LinkedImage kSmallFontImage;      // "LITT": the small stroked font
 extern const LinkedImage kUserFontImage;       // "OS2F": the user font "os2f8x5"

@@ -17,16 +17,16 @@ struct StrokeMove {
 };
 
 struct StrokeGlyph {
-  std::uint16_t first;  // index of the first move in StrokeFontData::moves
-  std::uint16_t count;  // number of moves
+  std::uint16_t first;   // index of the first move in StrokeFontData::moves
+  std::uint16_t count;   // number of moves
   std::uint8_t advance;  // distance to the next glyph's left edge
 };
 
 struct StrokeFontData {
-  const char* name;       // the name the font is installed under, e.g. "OS2F8X5"
-  std::uint8_t capTop;    // y of the top of the capitals
-  std::uint8_t baseline;  // y of the baseline
-  std::uint8_t descent;   // y of the lowest descender
+  const char* name;                     // the name the font is installed under, e.g. "OS2F8X5"
+  std::uint8_t capTop;                  // y of the top of the capitals
+  std::uint8_t baseline;                // y of the baseline
+  std::uint8_t descent;                 // y of the lowest descender
   std::span<const StrokeGlyph> glyphs;  // 256 entries, by code-page-437 code
   std::span<const StrokeMove> moves;
 };

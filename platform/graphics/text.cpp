@@ -21,10 +21,16 @@ const StrokeFontData* StrokeFont(int font) {
 
 // Stroked fonts: size 0 draws as the natural size 4; font units are quarter pixels
 // at size 4.
-int StrokeScale() { return State().size == 0 ? 4 : State().size; }
-int Units(int units) { return static_cast<int>(std::floor(units * StrokeScale() / 16.0 + 0.5)); }
+int StrokeScale() {
+  return State().size == 0 ? 4 : State().size;
+}
+int Units(int units) {
+  return static_cast<int>(std::floor(units * StrokeScale() / 16.0 + 0.5));
+}
 
-int BitmapScale() { return State().size == 0 ? 1 : State().size; }
+int BitmapScale() {
+  return State().size == 0 ? 1 : State().size;
+}
 
 int StrokeAdvance(const StrokeFontData& font, std::string_view text) {
   int units = 0;

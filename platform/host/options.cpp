@@ -1,7 +1,7 @@
 #include "platform/host/options.h"
 
-#include <charconv>
 #include <cctype>
+#include <charconv>
 #include <filesystem>
 
 namespace platform {
@@ -88,8 +88,7 @@ std::optional<HostOptions> ParseOptions(int argc, const char* const* argv, std::
       const std::string folder(v.substr(2));
       std::error_code ec;
       if (!std::filesystem::is_directory(folder, ec)) return bad(v, "no such folder " + folder);
-      options.pc.drives[static_cast<char>(std::toupper(static_cast<unsigned char>(v[0])))] =
-          folder;
+      options.pc.drives[static_cast<char>(std::toupper(static_cast<unsigned char>(v[0])))] = folder;
     } else {
       error = "unknown option '" + std::string(option) + "' (see --help)";
       return std::nullopt;
@@ -99,8 +98,8 @@ std::optional<HostOptions> ParseOptions(int argc, const char* const* argv, std::
 }
 
 std::string OptionsHelp(std::string_view program, std::string_view summary) {
-  std::string text = "usage: " + std::string(program) + " [options]\n" + std::string(summary) +
-                     "\n\noptions:\n";
+  std::string text =
+      "usage: " + std::string(program) + " [options]\n" + std::string(summary) + "\n\noptions:\n";
   text += R"(  --headless           no window and no audio device; virtual time; needs --script
   --script FILE        take keyboard and mouse input from FILE ('-' is standard input)
   --record FILE        write every input event of the run to FILE

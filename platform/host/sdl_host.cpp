@@ -184,8 +184,8 @@ class SdlHost final : public Host {
     }
     if (width != textureWidth_ || height != textureHeight_) {
       if (texture_) SDL_DestroyTexture(texture_);
-      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                   SDL_TEXTUREACCESS_STREAMING, width, height);
+      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                   width, height);
       textureWidth_ = width, textureHeight_ = height;
     }
     if (!texture_) return;
@@ -274,10 +274,18 @@ class SdlHost final : public Host {
 
   void Handle(const SDL_Event& event) {
     switch (event.type) {
-      case SDL_QUIT: ThePc().quitRequested = true; break;
-      case SDL_KEYDOWN: HandleKey(event.key); break;
-      case SDL_TEXTINPUT: HandleText(event.text.text); break;
-      case SDL_MOUSEMOTION: MoveMouse(event.motion.x, event.motion.y); break;
+      case SDL_QUIT:
+        ThePc().quitRequested = true;
+        break;
+      case SDL_KEYDOWN:
+        HandleKey(event.key);
+        break;
+      case SDL_TEXTINPUT:
+        HandleText(event.text.text);
+        break;
+      case SDL_MOUSEMOTION:
+        MoveMouse(event.motion.x, event.motion.y);
+        break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
         const int button = event.button.button == SDL_BUTTON_LEFT    ? 0
@@ -292,8 +300,11 @@ class SdlHost final : public Host {
         Deliver(e);
         break;
       }
-      case SDL_WINDOWEVENT: exposed_ = true; break;
-      default: break;
+      case SDL_WINDOWEVENT:
+        exposed_ = true;
+        break;
+      default:
+        break;
     }
   }
 

@@ -23,6 +23,8 @@ std::uint16_t ConventionalMemory::Allocate(std::uint32_t bytes) {
   return segment;
 }
 
-void ConventionalMemory::Free(std::uint16_t segment) { blocks_.erase(segment); }
+void ConventionalMemory::Free(std::uint16_t segment) {
+  blocks_.erase(segment);
+}
 
 }  // namespace platform

@@ -56,7 +56,9 @@ void AppendUtf8(std::string& out, char32_t c) {
 
 }  // namespace
 
-char32_t Cp437ToUnicode(std::uint8_t code) { return kUnicode[code]; }
+char32_t Cp437ToUnicode(std::uint8_t code) {
+  return kUnicode[code];
+}
 
 std::optional<std::uint8_t> UnicodeToCp437(char32_t c) {
   if (c >= 0x20 && c < 0x7F) return static_cast<std::uint8_t>(c);

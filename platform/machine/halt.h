@@ -9,6 +9,8 @@ struct HaltRequest {
   int code;
 };
 
-[[noreturn]] inline void Halt(int code) { throw HaltRequest{code}; }
+[[noreturn]] inline void Halt(int code) {
+  throw HaltRequest{code};
+}
 
 }  // namespace platform

@@ -20,14 +20,22 @@ constexpr DacColour EgaColour(int n) {
 
 }  // namespace
 
-Vga::Vga() { SetMode(VideoMode::Text); }
+Vga::Vga() {
+  SetMode(VideoMode::Text);
+}
 
 void Vga::SetMode(VideoMode mode) {
   mode_ = mode;
   switch (mode) {
-    case VideoMode::Text: width_ = 0, height_ = 0; break;
-    case VideoMode::Planar16: width_ = 640, height_ = 480; break;
-    case VideoMode::Linear256: width_ = 320, height_ = 200; break;
+    case VideoMode::Text:
+      width_ = 0, height_ = 0;
+      break;
+    case VideoMode::Planar16:
+      width_ = 640, height_ = 480;
+      break;
+    case VideoMode::Linear256:
+      width_ = 320, height_ = 200;
+      break;
   }
   pixels_.assign(static_cast<std::size_t>(width_) * height_, 0);
   attributes_ = kDefaultAttributes;
@@ -107,8 +115,12 @@ void Vga::Out(std::uint16_t port, std::uint8_t value) {
   if (port != kDacData) return;
   const std::uint8_t v = value & 63;
   switch (dacComponent_) {
-    case 0: dacLatch_.red = v; break;
-    case 1: dacLatch_.green = v; break;
+    case 0:
+      dacLatch_.red = v;
+      break;
+    case 1:
+      dacLatch_.green = v;
+      break;
     default:
       dacLatch_.blue = v;
       SetDac(dacIndex_, dacLatch_);

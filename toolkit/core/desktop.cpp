@@ -13,7 +13,9 @@ ToolkitState toolkit;
 
 namespace {
 
-void Print(std::string_view text) { platform::ConsoleWrite(text); }
+void Print(std::string_view text) {
+  platform::ConsoleWrite(text);
+}
 
 // A start-up step that cannot go on: the library's message, then halt.
 void RequireRegistered(int result) {
@@ -77,8 +79,7 @@ void Desktop::ApplyPalette() {
   const PaletteScheme& scheme = settings.palettes[settings.paletteScheme - 1];
   for (int colour = 0; colour < 16; ++colour) {
     const Rgb& c = scheme[colour];
-    SetDacColour(settings.paletteMap[colour], DacLevel(c.red), DacLevel(c.green),
-                 DacLevel(c.blue));
+    SetDacColour(settings.paletteMap[colour], DacLevel(c.red), DacLevel(c.green), DacLevel(c.blue));
   }
 }
 
@@ -90,7 +91,9 @@ void Desktop::Repaint() {
   ShowMouse(regs);
 }
 
-void Desktop::Pump() { PumpOnce(*this); }
+void Desktop::Pump() {
+  PumpOnce(*this);
+}
 
 bool AskContinue(Desktop& /*desk*/) {
   Print("Do you wish to continue (Y/n)? ");

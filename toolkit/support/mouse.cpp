@@ -68,8 +68,7 @@ void GetPress(int button, int& count, int& x, int& y, std::uint16_t& status, Reg
   ButtonData(0x05, button, count, x, y, status, regs);
 }
 
-void GetRelease(int button, int& count, int& x, int& y, std::uint16_t& status,
-                Registers& regs) {
+void GetRelease(int button, int& count, int& x, int& y, std::uint16_t& status, Registers& regs) {
   ButtonData(0x06, button, count, x, y, status, regs);
 }
 

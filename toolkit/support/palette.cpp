@@ -20,17 +20,20 @@ std::array<double, 360> BuildSineTable() {
 
 const std::array<double, 360> sineTable = BuildSineTable();
 
-void SetDacColour(std::uint16_t index, std::uint16_t red, std::uint16_t green,
-                  std::uint16_t blue) {
+void SetDacColour(std::uint16_t index, std::uint16_t red, std::uint16_t green, std::uint16_t blue) {
   platform::Out(kDacWriteIndex, static_cast<std::uint8_t>(index));
   platform::Out(kDacData, static_cast<std::uint8_t>(red));
   platform::Out(kDacData, static_cast<std::uint8_t>(green));
   platform::Out(kDacData, static_cast<std::uint8_t>(blue));
 }
 
-double SinDeg(std::uint16_t angle) { return sineTable[angle % 360]; }
+double SinDeg(std::uint16_t angle) {
+  return sineTable[angle % 360];
+}
 
 // 90 is added in 16-bit arithmetic, so 65446 wraps round to 0.
-double CosDeg(std::uint16_t angle) { return SinDeg(static_cast<std::uint16_t>(angle + 90)); }
+double CosDeg(std::uint16_t angle) {
+  return SinDeg(static_cast<std::uint16_t>(angle + 90));
+}
 
 }  // namespace korvant
