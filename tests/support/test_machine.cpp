@@ -1,5 +1,6 @@
 #include "tests/support/test_machine.h"
 
+#include <memory>
 #include <stdexcept>
 
 #include "platform/graphics/graph.h"
@@ -30,6 +31,23 @@ void StartGraphics() {
   int mode = graph::kVgaHiMode;
   graph::InitGraph(driver, mode, "");
   if (graph::GraphResult() != graph::grOk) throw std::runtime_error("no graphics");
+}
+
+void TestDesktop::Repaint() {
+  ++repaints;
+  korvant::HideMouse(regs);
+  graph::SetFillStyle(graph::kSolidFill, 0);
+  graph::Bar(0, 0, graph::GetMaxX(), graph::GetMaxY());
+  korvant::ShowMouse(regs);
+}
+
+TestDesktop& StartDesktop(std::string_view script) {
+  static std::unique_ptr<TestDesktop> desk;
+  StartMachine(script);
+  korvant::settings.zoomOpen = false;
+  desk = std::make_unique<TestDesktop>();
+  desk->Init();
+  return *desk;
 }
 
 int PixelAt(int x, int y) {

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/pc.h"
+#include "toolkit/core/desktop.h"
 
 namespace korvant_test {
 
@@ -14,6 +15,17 @@ void StartMachine(std::string_view script = "", platform::PcConfig config = {});
 // Starts the PC and enters the 16-colour mode through the toolkit's own start-up
 // registration, without Init's text and palette.
 void StartGraphics();
+
+// A desktop whose background is colour 0, like the demo's.
+class TestDesktop : public korvant::Desktop {
+ public:
+  void Repaint() override;
+  int repaints = 0;
+};
+
+// Starts the PC with `script` and runs Init on a fresh desktop (no growing
+// rectangle, so that windows open at once); the script's input arrives after Init.
+TestDesktop& StartDesktop(std::string_view script = "");
 
 // The colour number at (x, y) of the framebuffer.
 int PixelAt(int x, int y);

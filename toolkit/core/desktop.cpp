@@ -4,6 +4,7 @@
 
 #include "platform/services.h"
 #include "toolkit/core/dispatch.h"
+#include "toolkit/core/windows.h"
 #include "toolkit/graphics/graphics.h"
 #include "toolkit/support/palette.h"
 
@@ -38,6 +39,7 @@ void ResetToolkit() {
   toolkit = ToolkitState{};
   mouseState = MouseState{};
   dispatch = DispatchState{};
+  windowState = WindowState{};
   SelectBuild(build);
 }
 
@@ -46,6 +48,7 @@ void Desktop::Init() {
   if (toolkit.build == Build::Demo) platform::Randomize();
   mousePresent = false;
   graphicsOn = false;
+  windowState = WindowState{};
   // The sound card is started by the sound unit; without it, no event sounds.
   settings.soundOn = false;
   ResetMouse(mousePresent, mouseButtons, regs);
@@ -92,7 +95,7 @@ void Desktop::Repaint() {
 }
 
 void Desktop::Pump() {
-  PumpOnce(*this);
+  korvant::Pump(*this);
 }
 
 bool AskContinue(Desktop& /*desk*/) {

@@ -1,4 +1,5 @@
-// What Pump leaves for the program, and the pump itself.
+// Event dispatch: Pump waits for one key or click and hands it to the controls of
+// the top window; what it leaves here tells the program what happened.
 #pragma once
 
 #include <cstdint>
@@ -11,12 +12,25 @@ struct DispatchState {
   std::int16_t lastEvent = 0;
   std::uint8_t lastKey = 1;
   std::int16_t lastX = -1, lastY = -1;
+  bool leftClick = false, rightClick = false;  // the click flags of the current pass
 };
 extern DispatchState dispatch;
 
-// One pass of waiting: until a key arrives or the host asks the program to quit.
-// The key (upper-cased; an extended key's scan code) is left in lastKey; no window
-// has controls yet, so the key is always unclaimed.
-void PumpOnce(Desktop& desk);
+// lastEvent codes besides button numbers.
+inline constexpr std::int16_t kCheckBoxChanged = -2, kInputLineEdited = -3, kTrackerMoved = -4;
+
+void Pump(Desktop& desk);
+// Editor build: unclaimed input inside the top window's rectangle.
+bool EventInTopWindow(Desktop& desk);
+bool LeftButtonDown(Desktop& desk);
+
+// The mouse tests: the driver's press and release data and button status.
+bool LeftClickSeen(int& x, int& y, Desktop& desk);
+bool RightClickSeen(int& x, int& y, Desktop& desk);
+bool LeftButtonUp(Desktop& desk);
+bool OnlyLeftDown(Desktop& desk);
+
+// Upper-cases a..z only, as keys and hot letters are compared.
+std::uint8_t UpperKey(std::uint8_t key);
 
 }  // namespace korvant
