@@ -2,6 +2,8 @@
 // same bytes measured in the same run, and their ratio.
 #include <benchmark/benchmark.h>
 
+#include "bench/times_reporter.h"
+
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -164,45 +166,31 @@ constexpr Comparison kComparisons[] = {
     {"ThousandCharacters/2", "Memset", 0},
 };
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration)
-        times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
+// Prints the ratios; false when one is over its limit.
+bool PrintRatios(const TimesReporter& times) {
+  bool within = true;
+  std::printf("\n%-24s %14s %-16s %14s %8s %6s\n", "figure", "time (ns)", "reference", "time (ns)",
+              "ratio", "limit");
+  for (const Comparison& c : kComparisons) {
+    const auto figure = times.Time(c.figure), reference = times.Time(c.reference);
+    if (!figure || !reference) continue;
+    const double ratio = *figure / *reference;
+    const bool over = c.limit > 0 && ratio > c.limit;
+    within = within && !over;
+    std::printf("%-24s %14.0f %-16s %14.0f %8.2f %6s%s\n", c.figure, *figure, c.reference,
+                *reference, ratio,
+                c.limit > 0 ? std::to_string(static_cast<int>(c.limit)).c_str() : "-",
+                over ? "  OVER" : "");
   }
-
-  // Prints the ratios; false when one is over its limit.
-  bool PrintRatios() const {
-    bool within = true;
-    std::printf("\n%-24s %14s %-16s %14s %8s %6s\n", "figure", "time (ns)", "reference",
-                "time (ns)", "ratio", "limit");
-    for (const Comparison& c : kComparisons) {
-      const auto figure = times_.find(c.figure), reference = times_.find(c.reference);
-      if (figure == times_.end() || reference == times_.end()) continue;
-      const double ratio = figure->second / reference->second;
-      const bool over = c.limit > 0 && ratio > c.limit;
-      within = within && !over;
-      std::printf("%-24s %14.0f %-16s %14.0f %8.2f %6s%s\n", c.figure, figure->second, c.reference,
-                  reference->second, ratio,
-                  c.limit > 0 ? std::to_string(static_cast<int>(c.limit)).c_str() : "-",
-                  over ? "  OVER" : "");
-    }
-    return within;
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
+  return within;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  TimesReporter times;
+  benchmark::RunSpecifiedBenchmarks(&times);
   benchmark::Shutdown();
-  return reporter.PrintRatios() ? 0 : 1;
+  return PrintRatios(times) ? 0 : 1;
 }
