@@ -18,12 +18,9 @@ namespace {
 using korvant::Button;
 using korvant::settings;
 using korvant::toolkit;
+using korvant_test::CountColour;
 using korvant_test::PixelAt;
-
-std::vector<std::uint8_t> Screen() {
-  const auto pixels = platform::ThePc().vga.Pixels();
-  return {pixels.begin(), pixels.end()};
-}
+using korvant_test::Screen;
 
 void Fill(int x1, int y1, int x2, int y2, int colour) {
   korvant::gr::SetFillStyle(korvant::gr::kSolidFill, colour);
@@ -41,14 +38,6 @@ std::set<std::pair<int, int>> Ink(int x1, int y1, int x2, int y2) {
     }
   }
   return ink;
-}
-
-int CountColour(int x1, int y1, int x2, int y2, int colour) {
-  int count = 0;
-  for (int y = y1; y <= y2; ++y) {
-    for (int x = x1; x <= x2; ++x) count += PixelAt(x, y) == colour;
-  }
-  return count;
 }
 
 TEST(HotLetterOf, IsTheCharacterAfterTheFirstTilde) {

@@ -14,6 +14,7 @@ namespace {
 
 using korvant::settings;
 using korvant::toolkit;
+using korvant_test::CountColour;
 using korvant_test::PixelAt;
 
 // Boxes at (100, 100) with the default side of 15 in a plain window (colour 14).
@@ -28,15 +29,6 @@ class CheckBoxes : public ::testing::Test {
   korvant::Desktop& desk() { return *desk_; }
   korvant::Desktop* desk_ = nullptr;
 };
-
-// Pixels of `colour` in the rectangle, corners included.
-int CountColour(int x1, int y1, int x2, int y2, int colour) {
-  int count = 0;
-  for (int y = y1; y <= y2; ++y) {
-    for (int x = x1; x <= x2; ++x) count += PixelAt(x, y) == colour;
-  }
-  return count;
-}
 
 TEST(CheckBoxesWithoutWindow, AddingSetsTheErrorAndDrawsNothing) {
   korvant::Desktop& desk = korvant_test::StartDesktop();

@@ -18,23 +18,12 @@ namespace {
 
 using korvant::settings;
 using korvant::toolkit;
+using korvant_test::CountColour;
 using korvant_test::PixelAt;
+using korvant_test::Screen;
 namespace gr = korvant::gr;
 
 constexpr int kPanel = 14, kLight = 12, kDark = 11;
-
-int InkIn(int x1, int y1, int x2, int y2, int colour) {
-  int count = 0;
-  for (int y = y1; y <= y2; ++y) {
-    for (int x = x1; x <= x2; ++x) count += PixelAt(x, y) == colour;
-  }
-  return count;
-}
-
-std::vector<std::uint8_t> Screen() {
-  const auto pixels = platform::ThePc().vga.Pixels();
-  return {pixels.begin(), pixels.end()};
-}
 
 class DecorationsTest : public ::testing::Test {
  protected:
@@ -82,9 +71,9 @@ TEST_F(DecorationsTest, ACaptionIsRecordedCutAndDrawnEnabled) {
   EXPECT_EQ(window.captions[1].text, std::string(255, 'a'));
   gr::SetTextStyle(settings.captionFont, gr::kHorizDir, 0);
   const int p = gr::TextWidth("P");
-  EXPECT_GT(InkIn(100, 140, 100 + p - 1, 160, settings.hotLetterColour), 0);
-  EXPECT_GT(InkIn(100 + p, 140, 160, 160, 0), 0);
-  EXPECT_EQ(InkIn(90, 140, 200, 160, settings.disabledColour), 0);
+  EXPECT_GT(CountColour(100, 140, 100 + p - 1, 160, settings.hotLetterColour), 0);
+  EXPECT_GT(CountColour(100 + p, 140, 160, 160, 0), 0);
+  EXPECT_EQ(CountColour(90, 140, 200, 160, settings.disabledColour), 0);
   EXPECT_FALSE(toolkit.toolkitError);
   EXPECT_TRUE(platform::ThePc().mouse.CursorVisible());
 }
@@ -97,7 +86,7 @@ TEST_F(DecorationsTest, LinesAndBarsAreRecordedAndDrawn) {
   const korvant::Bar& bar = window.bars[0];
   EXPECT_EQ(std::vector<int>({bar.x1, bar.y1, bar.x2, bar.y2, bar.colour, bar.pattern}),
             std::vector<int>({100, 100, 140, 120, 9, gr::kSolidFill}));
-  EXPECT_EQ(InkIn(100, 100, 140, 120, 9), 41 * 21);
+  EXPECT_EQ(CountColour(100, 100, 140, 120, 9), 41 * 21);
   EXPECT_EQ(PixelAt(99, 110), kPanel);
   ASSERT_EQ(window.lines.size(), 1u);
   const korvant::Line& line = window.lines[0];
@@ -148,7 +137,7 @@ TEST_F(DecorationsTest, AFrameIsFourLinesOfItsKind) {
         (std::array<int, 4>{PixelAt(x1, y1), PixelAt(x2, y1), PixelAt(x2, y2), PixelAt(x1, y2)}),
         c.corners);
     if (c.kind == 1) {
-      EXPECT_EQ(InkIn(x1 - 1, y1 - 1, x2 + 1, y2 + 1, 5), 0);
+      EXPECT_EQ(CountColour(x1 - 1, y1 - 1, x2 + 1, y2 + 1, 5), 0);
     }
     if (c.lineKind == 1) {
       EXPECT_EQ(PixelAt(mx, y1 + 1), kPanel);
@@ -188,7 +177,7 @@ TEST_F(DecorationsTest, AnImageHoldsACopyOfTheScreenRectangle) {
   gr::Bar(100, 100, 120, 110);
   gr::PutImage(200, 200, image.picture.data(), gr::kCopyPut);
   EXPECT_EQ(PixelAt(203, 205), 5);
-  EXPECT_EQ(InkIn(200, 200, 220, 210, 9), 21 * 11 - 1);
+  EXPECT_EQ(CountColour(200, 200, 220, 210, 9), 21 * 11 - 1);
   EXPECT_TRUE(platform::ThePc().mouse.CursorVisible());
 }
 
@@ -204,11 +193,11 @@ TEST_F(DecorationsTest, ACaptionMovesWithItsWindowAndKeepsItsHotLetter) {
   EXPECT_EQ(caption.y, 160 + kDy);
   gr::SetTextStyle(settings.captionFont, gr::kHorizDir, 0);
   const int p = gr::TextWidth("P");
-  EXPECT_GT(
-      InkIn(caption.x, caption.y - 8, caption.x + p - 1, caption.y + 8, settings.hotLetterColour),
-      0);
-  EXPECT_GT(InkIn(caption.x + p, caption.y - 8, caption.x + 60, caption.y + 8, 0), 0);
-  EXPECT_EQ(InkIn(120, 150, 180, 170, settings.hotLetterColour), 0);
+  EXPECT_GT(CountColour(caption.x, caption.y - 8, caption.x + p - 1, caption.y + 8,
+                        settings.hotLetterColour),
+            0);
+  EXPECT_GT(CountColour(caption.x + p, caption.y - 8, caption.x + 60, caption.y + 8, 0), 0);
+  EXPECT_EQ(CountColour(120, 150, 180, 170, settings.hotLetterColour), 0);
 }
 
 TEST_F(DecorationsTest, AnImageMovesWithItsWindowAndShowsItsOwnPixels) {
@@ -225,8 +214,8 @@ TEST_F(DecorationsTest, AnImageMovesWithItsWindowAndShowsItsOwnPixels) {
   EXPECT_EQ(image.x, 150 + kDx);
   EXPECT_EQ(image.y, 140 + kDy);
   EXPECT_EQ(PixelAt(160 + kDx, 150 + kDy), 5);
-  EXPECT_EQ(InkIn(150 + kDx, 140 + kDy, 170 + kDx, 160 + kDy, 9), 21 * 21 - 1);
-  EXPECT_EQ(InkIn(150, 140, 170, 160, 9), 0);
+  EXPECT_EQ(CountColour(150 + kDx, 140 + kDy, 170 + kDx, 160 + kDy, 9), 21 * 21 - 1);
+  EXPECT_EQ(CountColour(150, 140, 170, 160, 9), 0);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 namespace {
 
 using korvant::toolkit;
+using korvant_test::Area;
 using korvant_test::PixelAt;
 
 // A field 100 pixels wide in a plain window (colour 14).
@@ -22,15 +23,6 @@ korvant::Desktop& StartWithWindow(std::string_view script = "") {
   korvant::Desktop& desk = korvant_test::StartDesktop(script);
   korvant::OpenWindow(50, 50, 400, 300, "Fields", false, desk);
   return desk;
-}
-
-// The colours of a rectangle, row by row.
-std::vector<int> Area(int x1, int y1, int x2, int y2) {
-  std::vector<int> colours;
-  for (int y = y1; y <= y2; ++y) {
-    for (int x = x1; x <= x2; ++x) colours.push_back(PixelAt(x, y));
-  }
-  return colours;
 }
 
 std::vector<int> Field(int dy = 0) {

@@ -15,19 +15,11 @@ namespace {
 
 using korvant::settings;
 using korvant::toolkit;
+using korvant_test::CountColour;
 using korvant_test::PixelAt;
 namespace gr = korvant::gr;
 
 constexpr int kPanel = 14, kLight = 12, kDark = 11;
-
-// How many pixels of `colour` the box holds.
-int InkIn(int x1, int y1, int x2, int y2, int colour) {
-  int count = 0;
-  for (int y = y1; y <= y2; ++y) {
-    for (int x = x1; x <= x2; ++x) count += PixelAt(x, y) == colour;
-  }
-  return count;
-}
 
 // The lowest row of the box holding a pixel other than `background`, or -1.
 int LowestInk(int x1, int y1, int x2, int y2, int background) {
@@ -97,14 +89,14 @@ TEST_F(PanelsTest, HotLettersInColourOrUnderlined) {
     const int p = Width("P"), rest = Width("rocent"), h = HalfHeight();
     const int top = y - h, bottom = y + h, under = y + h + 4;
     // The letters of each segment, and nothing in the other segment's colour.
-    EXPECT_GT(InkIn(x, top, x + p - 1, bottom, c.hotColour), 0);
-    EXPECT_GT(InkIn(x + p, top, x + p + rest - 1, bottom, c.normalColour), 0);
+    EXPECT_GT(CountColour(x, top, x + p - 1, bottom, c.hotColour), 0);
+    EXPECT_GT(CountColour(x + p, top, x + p + rest - 1, bottom, c.normalColour), 0);
     if (c.hotColour != c.normalColour) {
-      EXPECT_EQ(InkIn(x, top, x + p - 1, bottom, c.normalColour), 0);
-      EXPECT_EQ(InkIn(x + p, top, x + p + rest - 1, bottom, c.hotColour), 0);
+      EXPECT_EQ(CountColour(x, top, x + p - 1, bottom, c.normalColour), 0);
+      EXPECT_EQ(CountColour(x + p, top, x + p + rest - 1, bottom, c.hotColour), 0);
     }
     // The underline lies under the hot segment only.
-    EXPECT_EQ(InkIn(x, bottom + 1, x + p - 1, under, c.hotColour) > 0, c.underlined);
+    EXPECT_EQ(CountColour(x, bottom + 1, x + p - 1, under, c.hotColour) > 0, c.underlined);
     EXPECT_EQ(LowestInk(x + p, bottom + 1, x + p + rest - 1, under, kPanel), -1);
     EXPECT_TRUE(platform::ThePc().mouse.CursorVisible());
   }
@@ -125,11 +117,12 @@ TEST_F(PanelsTest, TheCharacterAfterATildeIsAlwaysText) {
   // "a", then the hot segment "~b": a doubled tilde shows one tilde.
   korvant::DrawHotText(100, 100, "a~~b", true, *desk_);
   const int a = Width("a"), tilde = Width("~"), b = Width("b");
-  EXPECT_GT(InkIn(100, 90, 100 + a - 1, 110, 0), 0);
-  EXPECT_EQ(InkIn(100, 90, 100 + a - 1, 110, settings.hotLetterColour), 0);
-  EXPECT_GT(InkIn(100 + a, 90, 100 + a + tilde - 1, 110, settings.hotLetterColour), 0);
-  EXPECT_GT(InkIn(100 + a + tilde, 90, 100 + a + tilde + b - 1, 110, settings.hotLetterColour), 0);
-  EXPECT_EQ(InkIn(100 + a, 90, 140, 110, 0), 0);
+  EXPECT_GT(CountColour(100, 90, 100 + a - 1, 110, 0), 0);
+  EXPECT_EQ(CountColour(100, 90, 100 + a - 1, 110, settings.hotLetterColour), 0);
+  EXPECT_GT(CountColour(100 + a, 90, 100 + a + tilde - 1, 110, settings.hotLetterColour), 0);
+  EXPECT_GT(
+      CountColour(100 + a + tilde, 90, 100 + a + tilde + b - 1, 110, settings.hotLetterColour), 0);
+  EXPECT_EQ(CountColour(100 + a, 90, 140, 110, 0), 0);
 }
 
 TEST_F(PanelsTest, ReliefTextHasALightAndADarkRim) {
@@ -169,10 +162,10 @@ TEST_F(PanelsTest, HotTextWithReliefKeepsTheSegmentColours) {
   Backdrop();
   korvant::DrawHotText(100, 100, "~P~rocent", true, *desk_);
   const int p = Width("P");
-  EXPECT_GT(InkIn(100, 90, 100 + p - 1, 110, settings.hotLetterColour), 0);
-  EXPECT_GT(InkIn(100 + p, 90, 160, 110, 0), 0);
-  EXPECT_GT(InkIn(95, 90, 160, 110, kLight), 0);
-  EXPECT_GT(InkIn(95, 90, 160, 110, kDark), 0);
+  EXPECT_GT(CountColour(100, 90, 100 + p - 1, 110, settings.hotLetterColour), 0);
+  EXPECT_GT(CountColour(100 + p, 90, 160, 110, 0), 0);
+  EXPECT_GT(CountColour(95, 90, 160, 110, kLight), 0);
+  EXPECT_GT(CountColour(95, 90, 160, 110, kDark), 0);
 }
 
 TEST_F(PanelsTest, PanelEdgesAreBevelWidthLinesWithTheLightOnesShortened) {
@@ -203,7 +196,7 @@ TEST_F(PanelsTest, PanelEdgesAreBevelWidthLinesWithTheLightOnesShortened) {
         EXPECT_EQ(PixelAt(x2 - i, midY), dark) << i;
         EXPECT_EQ(PixelAt(midX, y2 - i), dark) << i;
       }
-      EXPECT_EQ(InkIn(x1 + w, y1 + w, x2 - w, y2 - w, fill),
+      EXPECT_EQ(CountColour(x1 + w, y1 + w, x2 - w, y2 - w, fill),
                 (x2 - x1 + 1 - 2 * w) * (y2 - y1 + 1 - 2 * w));
     }
   }
@@ -216,7 +209,7 @@ TEST_F(PanelsTest, AnEdgeLeavesTheInsideAlone) {
   korvant::DrawEdge(100, 100, 160, 140, true, *desk_);
   EXPECT_EQ(PixelAt(101, 120), kDark);
   EXPECT_EQ(PixelAt(159, 120), kLight);
-  EXPECT_EQ(InkIn(102, 102, 158, 138, 9), 57 * 37);
+  EXPECT_EQ(CountColour(102, 102, 158, 138, 9), 57 * 37);
 }
 
 TEST_F(PanelsTest, ADoublePanelHasASunkenEdgeInside) {
@@ -256,18 +249,18 @@ TEST_F(PanelsTest, ACutRectangleMissesItsFourCorners) {
   for (const auto& [x, y] : {std::pair{100, 100}, {120, 100}, {100, 110}, {120, 110}}) {
     EXPECT_EQ(PixelAt(x, y), 0) << x << "," << y;
   }
-  EXPECT_EQ(InkIn(100, 100, 120, 100, 9), 19);
-  EXPECT_EQ(InkIn(100, 110, 120, 110, 9), 19);
-  EXPECT_EQ(InkIn(100, 100, 100, 110, 9), 9);
-  EXPECT_EQ(InkIn(120, 100, 120, 110, 9), 9);
-  EXPECT_EQ(InkIn(101, 101, 119, 109, 9), 0);
+  EXPECT_EQ(CountColour(100, 100, 120, 100, 9), 19);
+  EXPECT_EQ(CountColour(100, 110, 120, 110, 9), 19);
+  EXPECT_EQ(CountColour(100, 100, 100, 110, 9), 9);
+  EXPECT_EQ(CountColour(120, 100, 120, 110, 9), 9);
+  EXPECT_EQ(CountColour(101, 101, 119, 109, 9), 0);
 }
 
 TEST_F(PanelsTest, AFilledBarHasNoOutline) {
   gr::SetColor(9);
   korvant::FillBar(100, 100, 120, 110, 5, gr::kSolidFill, *desk_);
-  EXPECT_EQ(InkIn(100, 100, 120, 110, 5), 21 * 11);
-  EXPECT_EQ(InkIn(99, 99, 121, 111, 9), 0);
+  EXPECT_EQ(CountColour(100, 100, 120, 110, 5), 21 * 11);
+  EXPECT_EQ(CountColour(99, 99, 121, 111, 9), 0);
 }
 
 TEST_F(PanelsTest, ReliefLinesAndGrooves) {
@@ -309,7 +302,7 @@ TEST_F(PanelsTest, ReliefLinesAndGrooves) {
     EXPECT_EQ(PixelAt(x, y), c.colour);
     EXPECT_EQ(PixelAt(c.x2, c.y2), c.colour);
     if (c.dx == 0 && c.dy == 0) {
-      EXPECT_EQ(InkIn(0, 0, 639, 479, 0), 640 * 480 - (c.x2 - c.x1 + 1));
+      EXPECT_EQ(CountColour(0, 0, 639, 479, 0), 640 * 480 - (c.x2 - c.x1 + 1));
       continue;
     }
     EXPECT_EQ(PixelAt(x + c.dx, y + c.dy), c.sunken ? kDark : kLight);

@@ -13,6 +13,7 @@
 namespace {
 
 using korvant::toolkit;
+using korvant_test::Area;
 using korvant_test::PixelAt;
 
 // A bar whose filling ends at x1 + 2 x value: (x2 - x1 - 1) / 100 = 2.
@@ -24,14 +25,6 @@ korvant::Desktop& StartWithWindow() {
   korvant::Desktop& desk = korvant_test::StartDesktop();
   korvant::OpenWindow(20, 20, 620, 460, "Bars", false, desk);
   return desk;
-}
-
-std::vector<int> Area(int x1, int y1, int x2, int y2) {
-  std::vector<int> colours;
-  for (int y = y1; y <= y2; ++y) {
-    for (int x = x1; x <= x2; ++x) colours.push_back(PixelAt(x, y));
-  }
-  return colours;
 }
 
 // Everything a bar at (kX1, kY1 + dy) draws: scale, bar and number.

@@ -13,11 +13,7 @@ namespace {
 using korvant::settings;
 using korvant::toolkit;
 using korvant_test::PixelAt;
-
-std::vector<std::uint8_t> Screen() {
-  const auto pixels = platform::ThePc().vga.Pixels();
-  return {pixels.begin(), pixels.end()};
-}
+using korvant_test::Screen;
 
 class Windows : public ::testing::Test {
  protected:

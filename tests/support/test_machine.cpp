@@ -56,3 +56,28 @@ int PixelAt(int x, int y) {
 }
 
 }  // namespace korvant_test
+
+namespace korvant_test {
+
+std::vector<std::uint8_t> Screen() {
+  const auto pixels = platform::ThePc().vga.Pixels();
+  return {pixels.begin(), pixels.end()};
+}
+
+std::vector<int> Area(int x1, int y1, int x2, int y2) {
+  std::vector<int> colours;
+  for (int y = y1; y <= y2; ++y) {
+    for (int x = x1; x <= x2; ++x) colours.push_back(PixelAt(x, y));
+  }
+  return colours;
+}
+
+int CountColour(int x1, int y1, int x2, int y2, int colour) {
+  int count = 0;
+  for (int y = y1; y <= y2; ++y) {
+    for (int x = x1; x <= x2; ++x) count += PixelAt(x, y) == colour;
+  }
+  return count;
+}
+
+}  // namespace korvant_test

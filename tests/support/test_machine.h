@@ -1,7 +1,9 @@
 // A fresh headless PC with the graphics library and the toolkit at their start.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "platform/pc.h"
 #include "toolkit/core/desktop.h"
@@ -29,5 +31,11 @@ TestDesktop& StartDesktop(std::string_view script = "");
 
 // The colour number at (x, y) of the framebuffer.
 int PixelAt(int x, int y);
+// The whole framebuffer.
+std::vector<std::uint8_t> Screen();
+// The colour numbers of a rectangle (corners included), row by row.
+std::vector<int> Area(int x1, int y1, int x2, int y2);
+// How many pixels of a rectangle (corners included) have `colour`.
+int CountColour(int x1, int y1, int x2, int y2, int colour);
 
 }  // namespace korvant_test
