@@ -30,3 +30,13 @@ class TimesReporter : public benchmark::ConsoleReporter {
  private:
   std::map<std::string, double> times_;
 };
+
+// Runs the benchmarks the command line selects, then `print` with their times; the
+// exit status is 1 when `print` finds a figure over its limit.
+inline int RunBenchmarks(int argc, char** argv, bool (*print)(const TimesReporter&)) {
+  benchmark::Initialize(&argc, argv);
+  TimesReporter times;
+  benchmark::RunSpecifiedBenchmarks(&times);
+  benchmark::Shutdown();
+  return print(times) ? 0 : 1;
+}

@@ -139,10 +139,4 @@ bool PrintRatios(const TimesReporter& times) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  TimesReporter times;
-  benchmark::RunSpecifiedBenchmarks(&times);
-  benchmark::Shutdown();
-  return PrintRatios(times) ? 0 : 1;
-}
+int main(int argc, char** argv) { return RunBenchmarks(argc, argv, PrintRatios); }
