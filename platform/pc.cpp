@@ -18,6 +18,7 @@ Pc::Pc(PcConfig pcConfig, std::unique_ptr<Host> pcHost)
     : config(std::move(pcConfig)), host(std::move(pcHost)) {
   ports.Map(Vga::kDacWriteIndex, Vga::kDacData, &vga);
   mouse.SetInstalled(config.mouse);
+  StartDos(dos, config.drives, config.dataDir);
 }
 
 void Pc::Deliver(const ScriptEvent& event) {

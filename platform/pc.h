@@ -5,11 +5,13 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/dos/dos_state.h"
 #include "platform/host/recorder.h"
 #include "platform/host/script.h"
 #include "platform/input/keyboard.h"
@@ -52,6 +54,7 @@ struct PcConfig {
   std::uint32_t clockStartSeconds = 10 * 3600 + 8 * 60 + 30;  // 10:08:30
   std::uint64_t heapBytes = 16u << 20;
   std::map<char, std::string> drives;  // DOS drive letter -> host folder
+  std::filesystem::path dataDir;       // where data files opened by bare name fall back to
   std::vector<ScriptEvent> script;     // taken in order at their due times
   bool hasScript = false;
   bool captureConsole = false;  // keep text-mode output in Pc::consoleText (tests)
@@ -68,6 +71,7 @@ struct Pc {
   KeyboardBuffer keyboard;
   MouseDriver mouse{memory};
   ScriptRecorder recorder;
+  DosState dos;
   bool quitRequested = false;
   int pendingScan = -1;     // the scan code ReadKey gives after an extended key's 0
   std::string consoleText;  // code page 437, when the config captures the console

@@ -1,6 +1,7 @@
 #include "platform/host/runner.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -45,6 +46,16 @@ int Fail(const ProgramInfo& info, const std::string& message) {
   return 2;
 }
 
+// The programs' data directory: share/korvant beside the folder of the program, in
+// the build tree as once installed.
+std::filesystem::path DataDir() {
+  std::error_code ec;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return {};
+  const std::filesystem::path data = program.parent_path().parent_path() / "share" / "korvant";
+  return std::filesystem::is_directory(data, ec) ? data : std::filesystem::path{};
+}
+
 }  // namespace
 
 int RunProgram(int argc, const char* const* argv, const ProgramInfo& info, void (*program)()) {
@@ -68,6 +79,7 @@ int RunProgram(int argc, const char* const* argv, const ProgramInfo& info, void 
     host = CreateSdlHost(*options, error);
     if (!host) return Fail(info, error + " (use --headless to run without a display)");
   }
+  options->pc.dataDir = DataDir();
   StartPc(options->pc, std::move(host));
   ThePc().recorder = std::move(recorder);
 

@@ -1,5 +1,11 @@
 #include "tests/support/test_machine.h"
 
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cctype>
+#include <fstream>
 #include <memory>
 #include <stdexcept>
 
@@ -41,9 +47,9 @@ void TestDesktop::Repaint() {
   korvant::ShowMouse(regs);
 }
 
-TestDesktop& StartDesktop(std::string_view script) {
+TestDesktop& StartDesktop(std::string_view script, platform::PcConfig config) {
   static std::unique_ptr<TestDesktop> desk;
-  StartMachine(script);
+  StartMachine(script, std::move(config));
   korvant::settings.zoomOpen = false;
   desk = std::make_unique<TestDesktop>();
   desk->Init();
@@ -78,6 +84,40 @@ int CountColour(int x1, int y1, int x2, int y2, int colour) {
     for (int x = x1; x <= x2; ++x) count += PixelAt(x, y) == colour;
   }
   return count;
+}
+
+}  // namespace korvant_test
+
+namespace korvant_test {
+
+TempFolder::TempFolder() {
+  const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = "korvant";
+  if (test) name += std::string("_") + test->test_suite_name() + "_" + test->name();
+  for (char& c : name) {
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') c = '_';
+  }
+  static int serial = 0;
+  name += "_" + std::to_string(getpid()) + "_" + std::to_string(++serial);
+  path_ = std::filesystem::temp_directory_path() / name;
+  std::filesystem::remove_all(path_);
+  std::filesystem::create_directories(path_);
+}
+
+TempFolder::~TempFolder() {
+  std::error_code ignored;
+  std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                               std::filesystem::perm_options::add, ignored);
+  std::filesystem::remove_all(path_, ignored);
+}
+
+std::filesystem::path TempFolder::Write(const std::filesystem::path& relative,
+                                        std::string_view bytes) const {
+  const std::filesystem::path file = path_ / relative;
+  std::filesystem::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary)
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return file;
 }
 
 }  // namespace korvant_test

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string_view>
 #include <vector>
 
@@ -27,7 +28,22 @@ class TestDesktop : public korvant::Desktop {
 
 // Starts the PC with `script` and runs Init on a fresh desktop (no growing
 // rectangle, so that windows open at once); the script's input arrives after Init.
-TestDesktop& StartDesktop(std::string_view script = "");
+TestDesktop& StartDesktop(std::string_view script = "", platform::PcConfig config = {});
+
+// A fresh empty host folder for a test's files, removed when the object goes.
+class TempFolder {
+ public:
+  TempFolder();
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+  // Writes `bytes` to the file at `relative` (folders made as needed).
+  std::filesystem::path Write(const std::filesystem::path& relative, std::string_view bytes) const;
+
+ private:
+  std::filesystem::path path_;
+};
 
 // The colour number at (x, y) of the framebuffer.
 int PixelAt(int x, int y);

@@ -1,0 +1,112 @@
+#include "platform/dos/dos_search.h"
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+
+#include "platform/dos/dos_files.h"
+#include "platform/dos/dos_paths.h"
+#include "platform/dos/dos_time.h"
+
+namespace platform {
+namespace {
+
+char Upper(char c) {
+  return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+}
+
+// DOS wildcards, without regard to case: * any run, ? any one character.
+bool Matches(std::string_view pattern, std::string_view name) {
+  if (pattern.empty()) return name.empty();
+  if (pattern[0] == '*') {
+    for (std::size_t skip = 0; skip <= name.size(); ++skip) {
+      if (Matches(pattern.substr(1), name.substr(skip))) return true;
+    }
+    return false;
+  }
+  if (name.empty()) return false;
+  if (pattern[0] != '?' && Upper(pattern[0]) != Upper(name[0])) return false;
+  return Matches(pattern.substr(1), name.substr(1));
+}
+
+// "*.*" is every name and "*." every directory (DOS directories had no extension);
+// otherwise a mask ending in "." matches names without one.
+bool MaskMatches(std::string_view mask, std::string_view name, bool directory) {
+  if (mask == "*.*") return true;
+  if (!mask.empty() && mask.back() == '.') {
+    if (mask == "*." && directory) return true;
+    return name.find('.') == std::string_view::npos &&
+           Matches(mask.substr(0, mask.size() - 1), name);
+  }
+  return Matches(mask, name);
+}
+
+std::uint32_t PackedTime(const std::filesystem::path& host) {
+  std::error_code ec;
+  const auto written = std::filesystem::last_write_time(host, ec);
+  if (ec) return PackTime({1980, 1, 1, 0, 0, 0});
+  const std::time_t seconds =
+      std::chrono::system_clock::to_time_t(std::chrono::file_clock::to_sys(written));
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  return PackTime({local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                   local.tm_min, local.tm_sec});
+}
+
+void Take(SearchRec& search) {
+  const SearchRec::Found& found = search.found[search.next++];
+  search.name = found.name;
+  search.attr = found.attr;
+  search.time = found.time;
+  search.size = found.size;
+}
+
+}  // namespace
+
+int FindFirst(std::string_view mask, std::uint8_t attr, SearchRec& search) {
+  search.found.clear();
+  search.next = 0;
+  const std::string full = ExpandPath(mask);
+  const std::size_t slash = full.rfind('\\');
+  const std::string folder = full.substr(0, slash + 1), pattern = full.substr(slash + 1);
+  const std::optional<std::filesystem::path> host = HostPath(folder);
+  std::error_code ec;
+  if (!host || !std::filesystem::is_directory(*host, ec)) return kPathNotFound;
+
+  // Hidden, system and directory entries only when asked for, the others always.
+  const std::uint8_t special = kHidden | kSystem | kDirectory;
+  auto add = [&](const std::string& name, const std::filesystem::path& entry, std::uint8_t bits) {
+    if ((bits & special & ~attr) != 0) return;
+    if (!MaskMatches(pattern, name, bits & kDirectory)) return;
+    std::error_code sizeError;
+    const std::uintmax_t size =
+        bits & kDirectory ? 0 : std::filesystem::file_size(entry, sizeError);
+    search.found.push_back(
+        {name, bits, PackedTime(entry),
+         static_cast<std::uint32_t>(sizeError ? 0 : std::min<std::uintmax_t>(size, 0xFFFFFFFF))});
+  };
+  if (folder.size() > 3) {  // below a root DOS lists the folder itself and its parent
+    add(".", *host, kDirectory);
+    add("..", host->parent_path(), kDirectory);
+  }
+  // A folder that cannot be read lists as empty.
+  std::vector<std::pair<std::string, std::filesystem::path>> named;
+  for (const auto& entry : std::filesystem::directory_iterator(*host, ec)) {
+    named.emplace_back(DosName(entry.path().filename()), entry.path());
+  }
+  std::sort(named.begin(), named.end());
+  for (const auto& [name, entry] : named) add(name, entry, AttributesOf(entry));
+  if (search.found.empty()) return kNoMoreFiles;
+  Take(search);
+  return 0;
+}
+
+int FindNext(SearchRec& search) {
+  if (search.next >= search.found.size()) return kNoMoreFiles;
+  Take(search);
+  return 0;
+}
+
+}  // namespace platform

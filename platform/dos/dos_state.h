@@ -1,0 +1,25 @@
+// The DOS side of the PC: drives mapped to host folders, the current drive and the
+// current directory of each drive, and the file layer's sticky error code.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+
+namespace platform {
+
+struct DosState {
+  std::map<char, std::filesystem::path> drives;  // 'C' -> host folder
+  char currentDrive = 'C';
+  std::map<char, std::string> currentDirs;  // per drive, "\" or "\DIR\SUB"
+  int ioError = 0;                          // sticky until read by IOResult
+  std::filesystem::path dataDir;            // the programs' data directory (may be empty)
+};
+
+// Sets up drives from the host options (C: is / unless mapped) and makes the host's
+// current directory current, or the root of C: when it lies outside every drive.
+void StartDos(DosState& dos, const std::map<char, std::string>& drives,
+              const std::filesystem::path& dataDir);
+
+}  // namespace platform

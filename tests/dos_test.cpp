@@ -1,0 +1,220 @@
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/dos/dos_files.h"
+#include "platform/dos/dos_paths.h"
+#include "platform/dos/dos_search.h"
+#include "platform/dos/dos_time.h"
+#include "platform/pc.h"
+#include "tests/support/test_machine.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using korvant_test::TempFolder;
+
+// A PC whose drive D: is a fresh folder holding a few files, with D:\ current.
+class Dos : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_.Write("ReadMe.TXT", "hello\n");
+    folder_.Write("b.dat", std::string(300, 'x'));
+    folder_.Write("Sub/inner.txt", "inner");
+    folder_.Write(".hidden", "h");
+    folder_.Write("caf\xC3\xA9.txt", "accent");
+    fs::create_directories(folder_.path() / "Empty.Dir");
+    Start();
+  }
+  void Start(fs::path dataDir = {}) {
+    platform::PcConfig config;
+    config.drives['D'] = folder_.path().string();
+    config.dataDir = std::move(dataDir);
+    korvant_test::StartMachine("", config);
+    platform::ChangeDirectory("D:\\");
+    ASSERT_EQ(platform::IOResult(), 0);
+  }
+  std::vector<std::string> List(const std::string& mask, std::uint8_t attr) {
+    std::vector<std::string> names;
+    platform::SearchRec search;
+    for (int error = platform::FindFirst(mask, attr, search); error == 0;
+         error = platform::FindNext(search)) {
+      names.push_back(search.name);
+    }
+    return names;
+  }
+  TempFolder folder_;
+};
+
+TEST_F(Dos, PathsResolveWithoutRegardToCaseAndExactNamesFirst) {
+  EXPECT_EQ(platform::HostPath("d:\\readme.txt"), folder_.path() / "ReadMe.TXT");
+  EXPECT_EQ(platform::HostPath("SUB\\INNER.TXT"), folder_.path() / "Sub" / "inner.txt");
+  folder_.Write("readme.txt", "other");
+  EXPECT_EQ(platform::HostPath("D:\\readme.txt"), folder_.path() / "readme.txt");
+  EXPECT_FALSE(platform::HostPath("D:\\nothing.txt").has_value());
+  EXPECT_FALSE(platform::HostPath("Q:\\").has_value()) << "an unmapped drive";
+}
+
+TEST_F(Dos, DirectoriesChangePerDriveAndFailuresLeaveThemAlone) {
+  struct Case {
+    const char* change;
+    int error;
+    const char* current;
+  } cases[] = {
+      {"sub", 0, "D:\\Sub"},       {"..", 0, "D:\\"},   {"..", 0, "D:\\"},
+      {"D:\\SUB\\", 0, "D:\\Sub"}, {"\\", 0, "D:\\"},   {"nowhere", 3, "D:\\"},
+      {"b.dat", 3, "D:\\"},        {"Q:\\", 3, "D:\\"}, {"empty.dir", 0, "D:\\Empty.Dir"},
+  };
+  for (const Case& c : cases) {
+    platform::ChangeDirectory(c.change);
+    EXPECT_EQ(platform::IOResult(), c.error) << c.change;
+    EXPECT_EQ(platform::CurrentDirectory(), c.current) << c.change;
+  }
+  EXPECT_EQ(platform::IOResult(), 0) << "reading the code resets it";
+  platform::ChangeDirectory("C:\\");
+  EXPECT_EQ(platform::CurrentDrive(), 'C');
+  EXPECT_EQ(platform::CurrentDirectory('D'), "D:\\Empty.Dir") << "each drive keeps its own";
+  EXPECT_EQ(platform::ExpandPath("d:..\\x\\.\\y"), "D:\\x\\y");
+}
+
+TEST_F(Dos, TheStartDirectoryIsTheHostsOwn) {
+  const fs::path before = fs::current_path();
+  fs::current_path(folder_.path() / "Sub");
+  platform::PcConfig config;
+  config.drives['D'] = folder_.path().string();
+  korvant_test::StartMachine("", config);
+  fs::current_path(before);
+  EXPECT_EQ(platform::CurrentDirectory(), "D:\\Sub");
+}
+
+TEST_F(Dos, FilesOfRecordsReadWriteSeekAndSize) {
+  platform::DosFile file;
+  platform::CreateFile(file, "new.bin", 4);
+  const char data[] = "0123456789AB";
+  EXPECT_EQ(platform::WriteBlock(file, data, 3), 3u);
+  platform::CloseFile(file);
+  ASSERT_EQ(platform::IOResult(), 0);
+
+  platform::OpenFile(file, "NEW.BIN", platform::OpenMode::Read, 4);
+  EXPECT_EQ(platform::FileSize(file), 3u);
+  platform::SeekFile(file, 1);
+  char back[8] = {};
+  EXPECT_EQ(platform::ReadBlock(file, back, 2), 2u);
+  EXPECT_EQ(std::string(back, 8), "456789AB");
+  EXPECT_EQ(platform::ReadBlock(file, back, 2), 0u) << "nothing left is no error";
+  EXPECT_EQ(platform::FilePosition(file), 3u);
+  platform::CloseFile(file);
+  EXPECT_EQ(platform::IOResult(), 0);
+}
+
+TEST_F(Dos, TheErrorCodeIsStickyUntilRead) {
+  platform::DosFile file;
+  platform::OpenFile(file, "missing.txt", platform::OpenMode::Read, 1);
+  platform::CreateFile(file, "skipped.txt", 1);
+  EXPECT_FALSE(fs::exists(folder_.path() / "skipped.txt")) << "skipped while an error waits";
+  EXPECT_EQ(platform::IOResult(), 2);
+  EXPECT_EQ(platform::IOResult(), 0);
+
+  struct Case {
+    void (*call)();
+    int error;
+  } cases[] = {
+      {[] { platform::EraseFile("gone.txt"); }, 2},
+      {[] { platform::EraseFile("nofolder\\gone.txt"); }, 3},
+      {[] {
+         platform::DosFile f;
+         platform::OpenFile(f, "nofolder\\x.txt", platform::OpenMode::Read, 1);
+       },
+       3},
+      {[] {
+         platform::DosFile f;
+         platform::CreateFile(f, "nofolder\\x.txt", 1);
+       },
+       3},
+      {[] {
+         platform::DosFile f;
+         platform::CloseFile(f);
+       },
+       103},
+      {[] {
+         platform::DosFile f;
+         platform::OpenFile(f, "sub", platform::OpenMode::Read, 1);
+       },
+       5},
+  };
+  for (const Case& c : cases) {
+    c.call();
+    EXPECT_EQ(platform::IOResult(), c.error);
+  }
+  platform::EraseFile("b.dat");
+  EXPECT_EQ(platform::IOResult(), 0);
+  EXPECT_FALSE(fs::exists(folder_.path() / "b.dat"));
+}
+
+TEST_F(Dos, SearchListsInNameOrderWithAttributesAndMasks) {
+  EXPECT_EQ(List("*.*", 0x27),
+            (std::vector<std::string>{".hidden", "ReadMe.TXT", "b.dat", "caf\x82.txt"}));
+  EXPECT_EQ(List("*.*", 0x21), (std::vector<std::string>{"ReadMe.TXT", "b.dat", "caf\x82.txt"}))
+      << "hidden entries only when asked for";
+  EXPECT_EQ(List("*.txt", 0x21), (std::vector<std::string>{"ReadMe.TXT", "caf\x82.txt"}));
+  EXPECT_EQ(List("*.", 0x10), (std::vector<std::string>{"Empty.Dir", "Sub"}));
+  EXPECT_EQ(List("SUB\\*.*", 0x10), (std::vector<std::string>{".", "..", "inner.txt"}));
+  EXPECT_TRUE(List("*.xyz", 0x27).empty());
+
+  platform::SearchRec search;
+  EXPECT_EQ(platform::FindFirst("nowhere\\*.*", 0x27, search), 3);
+  EXPECT_EQ(platform::FindFirst("*.xyz", 0x27, search), 18);
+  ASSERT_EQ(platform::FindFirst("b.dat", 0x27, search), 0);
+  EXPECT_EQ(search.size, 300u);
+  EXPECT_EQ(search.attr & platform::kDirectory, 0);
+  ASSERT_EQ(platform::FindFirst("sub", 0x10, search), 0);
+  EXPECT_EQ(search.attr, platform::kDirectory);
+  ASSERT_EQ(platform::FindFirst(".hidden", 0x02, search), 0);
+  EXPECT_EQ(search.attr, platform::kHidden);
+}
+
+TEST_F(Dos, AFileThisUserCannotWriteIsReadOnly) {
+  if (geteuid() == 0) GTEST_SKIP() << "root can write every file";
+  fs::permissions(folder_.path() / "b.dat", fs::perms::owner_read);
+  EXPECT_EQ(platform::FileAttributes("b.dat"), platform::kReadOnly);
+}
+
+TEST_F(Dos, BareDataFileNamesFallBackToTheDataDirectory) {
+  TempFolder data;
+  data.Write("Help.Txt", "from data");
+  Start(data.path());
+  platform::DosFile file;
+  platform::OpenFile(file, "help.txt", platform::OpenMode::Read, 1);
+  ASSERT_EQ(platform::IOResult(), 0);
+  char text[9] = {};
+  EXPECT_EQ(platform::ReadBlock(file, text, 9), 9u);
+  EXPECT_EQ(std::string(text, 9), "from data");
+  platform::CloseFile(file);
+
+  platform::OpenFile(file, "D:\\help.txt", platform::OpenMode::Read, 1);
+  EXPECT_EQ(platform::IOResult(), 2) << "only bare names fall back";
+  platform::CreateFile(file, "help.txt", 1);
+  platform::CloseFile(file);
+  EXPECT_TRUE(fs::exists(folder_.path() / "help.txt")) << "nothing is written to the data";
+}
+
+TEST(DosTime, PacksAndUnpacksTheDosFields) {
+  const platform::DateTime t{1996, 3, 7, 9, 5, 31};
+  const std::uint32_t packed = platform::PackTime(t);
+  EXPECT_EQ(packed >> 25, 16u) << "years since 1980";
+  const platform::DateTime back = platform::UnpackTime(packed);
+  EXPECT_EQ(back.year, 1996);
+  EXPECT_EQ(back.month, 3);
+  EXPECT_EQ(back.day, 7);
+  EXPECT_EQ(back.hour, 9);
+  EXPECT_EQ(back.minute, 5);
+  EXPECT_EQ(back.second, 30) << "seconds are kept in twos";
+  EXPECT_EQ(platform::UnpackTime(platform::PackTime({1970, 1, 1, 0, 0, 0})).year, 1980);
+}
+
+}  // namespace
