@@ -1,5 +1,6 @@
 #include "platform/pc.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
@@ -12,13 +13,43 @@ namespace {
 
 std::unique_ptr<Pc> thePc;
 
+SoundCard::Settings CardSettings(const PcConfig& config) {
+  return {config.soundBase, config.soundIrq, config.soundDma8, config.soundDma16,
+          config.dspVersion};
+}
+
 }  // namespace
 
+void Host::Pass(std::uint32_t ms) {
+  Pc& pc = ThePc();
+  const std::uint64_t end = virtualTime_ + ms;
+  for (std::optional<std::uint64_t> due; (due = pc.NextDeviceEventMs()) && *due <= end;) {
+    virtualTime_ = std::max(virtualTime_, *due);
+    pc.ServiceDevices();
+  }
+  virtualTime_ = std::max(virtualTime_, end);
+}
+
 Pc::Pc(PcConfig pcConfig, std::unique_ptr<Host> pcHost)
-    : config(std::move(pcConfig)), host(std::move(pcHost)) {
+    : config(std::move(pcConfig)),
+      host(std::move(pcHost)),
+      soundCard(CardSettings(config), dma, pic, audio, [this] { return CardTime(); }) {
   ports.Map(Vga::kDacWriteIndex, Vga::kDacData, &vga);
+  pic.MapPorts(ports);
+  dma.MapPorts(ports);
+  if (config.sound) soundCard.MapPorts(ports);
+  if (AudioSink* device = host->AudioDevice()) audio.AddSink(device);
+  std::string error;
+  if (!config.audioOut.empty() && !audio.OpenFile(config.audioOut, error)) {
+    throw std::runtime_error(error);
+  }
   mouse.SetInstalled(config.mouse);
   StartDos(dos, config.drives, config.dataDir);
+}
+
+// The output ends at the card's present: headless, the file lasts as long as the run.
+Pc::~Pc() {
+  audio.Finish(CardTime());
 }
 
 void Pc::Deliver(const ScriptEvent& event) {
@@ -51,6 +82,7 @@ void Pc::Deliver(const ScriptEvent& event) {
 
 void Pc::Service() {
   host->PumpEvents();
+  ServiceDevices();
   const std::uint64_t now = host->Now();
   while (nextEvent_ < config.script.size() && config.script[nextEvent_].time <= now) {
     Deliver(config.script[nextEvent_++]);
@@ -61,6 +93,21 @@ void Pc::Service() {
     std::fputs("script ended\n", stderr);
     Halt(3);
   }
+}
+
+void Pc::ServiceDevices() {
+  pic.DeliverPending();
+  soundCard.Advance(CardTime());
+  audio.Flush();
+  inDos = 0;  // DOS is never busy while the program runs
+}
+
+std::uint64_t Pc::CardTime() const {
+  return audio.DeviceMs().value_or(host->Now()) + audio.LeadMs();
+}
+
+std::optional<std::uint64_t> Pc::NextDeviceEventMs() const {
+  return soundCard.BlockEndMs();
 }
 
 void Pc::EndPoll() {
@@ -85,6 +132,8 @@ std::vector<std::uint8_t> Pc::PixelsWithCursor() const {
 
 void Pc::TakeShot(const ScriptEvent& event) const {
   const std::filesystem::path folder = config.shotsDir;
+  std::error_code made;
+  std::filesystem::create_directories(folder, made);  // a missing folder is made on first use
   std::string error;
   bool written = false;
   if (event.kind == ScriptEvent::Kind::Shot) {

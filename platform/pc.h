@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,11 @@
 #include "platform/input/keyboard.h"
 #include "platform/input/mouse_driver.h"
 #include "platform/machine/conventional_memory.h"
+#include "platform/machine/dma_controller.h"
+#include "platform/machine/interrupt_controller.h"
 #include "platform/machine/port_bus.h"
+#include "platform/sound/audio_out.h"
+#include "platform/sound/sound_card.h"
 #include "platform/video/vga.h"
 
 namespace platform {
@@ -30,8 +35,9 @@ class Host {
   virtual ~Host() = default;
   // Milliseconds since the start of the run.
   virtual std::uint64_t Now() { return virtualTime_; }
-  // A delay: let `ms` pass.
-  virtual void Pass(std::uint32_t ms) { virtualTime_ += ms; }
+  // A delay: let `ms` pass. The sound devices run through it, each block ending
+  // (and its interrupt handler running) at its own millisecond.
+  virtual void Pass(std::uint32_t ms);
   // A poll of the keyboard, the mouse or the clock found nothing new.
   virtual void Idle() { virtualTime_ += 1; }
   // Hands the host's own input events to the Pc (Pc::Deliver).
@@ -40,6 +46,8 @@ class Host {
   virtual void Present(bool /*force*/) {}
   // A key typed on the terminal, for text mode; false when none is waiting.
   virtual bool TerminalKey(std::uint8_t& /*key*/) { return false; }
+  // The audio device the sound card plays on besides the --audio-out file, if any.
+  virtual AudioSink* AudioDevice() { return nullptr; }
 
  private:
   std::uint64_t virtualTime_ = 0;
@@ -58,10 +66,23 @@ struct PcConfig {
   std::vector<ScriptEvent> script;     // taken in order at their due times
   bool hasScript = false;
   bool captureConsole = false;  // keep text-mode output in Pc::consoleText (tests)
+  std::string audioOut;         // WAV file of everything the sound card plays ("" for none)
+  // The sound card: its DSP's version (major in the high byte: 4.13), base port,
+  // IRQ and 8-bit and 16-bit DMA channels.
+  std::uint16_t dspVersion = 0x040D;
+  std::uint16_t soundBase = 0x220;
+  std::uint8_t soundIrq = 7, soundDma8 = 1, soundDma16 = 5;
 };
 
 struct Pc {
+  // The program's PSP, where DOS loaded it below its memory blocks.
+  static constexpr std::uint16_t kProgramPsp = 0x0800;
+
+  // Throws std::runtime_error when the --audio-out file cannot be written.
   explicit Pc(PcConfig config, std::unique_ptr<Host> host);
+  ~Pc();
+  Pc(const Pc&) = delete;
+  Pc& operator=(const Pc&) = delete;
 
   PcConfig config;
   std::unique_ptr<Host> host;
@@ -72,6 +93,13 @@ struct Pc {
   MouseDriver mouse{memory};
   ScriptRecorder recorder;
   DosState dos;
+  InterruptVectorTable vectors{};
+  std::uint8_t inDos = 0;  // DOS's InDOS byte
+  std::uint16_t psp = kProgramPsp;
+  InterruptController pic{vectors};
+  DmaController dma{memory};
+  AudioOut audio;
+  SoundCard soundCard;
   bool quitRequested = false;
   int pendingScan = -1;     // the scan code ReadKey gives after an extended key's 0
   std::string consoleText;  // code page 437, when the config captures the console
@@ -79,8 +107,14 @@ struct Pc {
 
   // Applies one input event to the devices (and writes it to the recording).
   void Deliver(const ScriptEvent& event);
-  // Start of every poll: the host's events, then the script's events that are due.
+  // Start of every poll: the host's events, the sound devices, then the script's
+  // events that are due.
   void Service();
+  // Runs the interrupts that may go now and the sound card up to the present.
+  void ServiceDevices();
+  // When the sound card's running block ends, in milliseconds of the card's time
+  // (headless, the host's clock): delays stop there to run its interrupt.
+  std::optional<std::uint64_t> NextDeviceEventMs() const;
   // End of a poll: lets time pass when no input came since the last poll ended.
   void EndPoll();
   // The screen as the host would show it, 8-bit RGB, without the mouse cursor.
@@ -90,6 +124,9 @@ struct Pc {
 
  private:
   void TakeShot(const ScriptEvent& event) const;
+  // The sound card's present: the host's clock, or the audio device's where there is
+  // one (so that the two never drift apart), ahead by what the device needs queued.
+  std::uint64_t CardTime() const;
 
   std::size_t nextEvent_ = 0;
   std::uint64_t lastInputTime_ = 0;

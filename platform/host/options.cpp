@@ -24,6 +24,17 @@ bool ParseClock(std::string_view text, std::uint32_t& seconds) {
   return true;
 }
 
+// "X.YY": the major version, a point and the minor version in two digits.
+bool ParseVersion(std::string_view text, std::uint16_t& version) {
+  int major = 0, minor = 0;
+  if (text.size() != 4 || text[1] != '.' || !ParseNumber(text.substr(0, 1), major, 1, 9) ||
+      !ParseNumber(text.substr(2), minor, 0, 99)) {
+    return false;
+  }
+  version = static_cast<std::uint16_t>(major << 8 | minor);
+  return true;
+}
+
 }  // namespace
 
 std::optional<HostOptions> ParseOptions(int argc, const char* const* argv, std::string& error) {
@@ -80,6 +91,9 @@ std::optional<HostOptions> ParseOptions(int argc, const char* const* argv, std::
     } else if (option == "--clock") {
       if (!value(v)) return std::nullopt;
       if (!ParseClock(v, options.pc.clockStartSeconds)) return bad(v, "HH:MM:SS");
+    } else if (option == "--dsp-version") {
+      if (!value(v)) return std::nullopt;
+      if (!ParseVersion(v, options.pc.dspVersion)) return bad(v, "X.YY, as 4.13");
     } else if (option == "--drive") {
       if (!value(v)) return std::nullopt;
       if (v.size() < 3 || v[1] != '=' || !std::isalpha(static_cast<unsigned char>(v[0]))) {
@@ -108,6 +122,7 @@ std::string OptionsHelp(std::string_view program, std::string_view summary) {
   --scale N            window size as a whole multiple of the screen (default: largest that fits)
   --fullscreen         start in full screen (Alt+Enter toggles it)
   --no-sound           the sound card does not answer
+  --dsp-version X.YY   the version the sound card's DSP reports (default 4.13)
   --no-mouse           the mouse driver does not answer
   --drive X=DIR        map DOS drive X to a host folder (default: C: is /)
   --heap BYTES         the heap that free memory is counted against (default 16 MiB)

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <iterator>
 #include <sstream>
+#include <stdexcept>
 
 #include "platform/host/options.h"
 #include "platform/host/sdl_host.h"
@@ -80,7 +81,12 @@ int RunProgram(int argc, const char* const* argv, const ProgramInfo& info, void 
     if (!host) return Fail(info, error + " (use --headless to run without a display)");
   }
   options->pc.dataDir = DataDir();
-  StartPc(options->pc, std::move(host));
+  options->pc.audioOut = options->audioOut;
+  try {
+    StartPc(options->pc, std::move(host));
+  } catch (const std::runtime_error& e) {
+    return Fail(info, e.what());
+  }
   ThePc().recorder = std::move(recorder);
 
   int status = 0;

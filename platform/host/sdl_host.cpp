@@ -3,6 +3,7 @@
 // and at most once a display refresh; BIOS keys from the keyboard; the pointer mapped
 // back to screen pixels; Alt+Enter full screen; F12 screenshot; closing the window
 // is a quit request. Text-mode keys come from the terminal as well as the window.
+// The sound card plays on the audio device when sound is on.
 #include "platform/host/sdl_host.h"
 
 #include <SDL.h>
@@ -11,8 +12,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <filesystem>
+#include <span>
 
 #include "platform/host/image_files.h"
 #include "platform/machine/cp437.h"
@@ -80,6 +83,62 @@ class TerminalInput {
   bool ended_ = false;
 };
 
+// The audio device: the card's frames are queued as it makes them. The card keeps
+// to the device's own clock and runs kLeadMs ahead of what it plays, so the queue
+// holds about that much and a program busy drawing does not starve the device.
+class SdlAudio final : public AudioSink {
+ public:
+  static constexpr std::uint32_t kLeadMs = 40;
+
+  SdlAudio() = default;
+  ~SdlAudio() override {
+    if (!device_) return;
+    // What is queued plays out before the device closes.
+    for (std::uint32_t waited = 0; SDL_GetQueuedAudioSize(device_) > 0 && waited < 2 * kLeadMs;
+         waited += 5) {
+      SDL_Delay(5);
+    }
+    SDL_CloseAudioDevice(device_);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+  SdlAudio(const SdlAudio&) = delete;
+  SdlAudio& operator=(const SdlAudio&) = delete;
+
+  bool Open(std::string& error) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      error = SDL_GetError();
+      return false;
+    }
+    SDL_AudioSpec want{};
+    want.freq = static_cast<int>(AudioOut::kRate);
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    want.samples = 256;  // about 6 ms, so that the latency stays under 50 ms
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+    if (!device_) {
+      error = SDL_GetError();
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      return false;
+    }
+    SDL_PauseAudioDevice(device_, 0);
+    return true;
+  }
+  bool IsOpen() const { return device_ != 0; }
+
+  void Write(std::span<const std::int16_t> frames) override {
+    const std::span<const std::byte> bytes = std::as_bytes(frames);
+    SDL_QueueAudio(device_, bytes.data(), static_cast<Uint32>(bytes.size()));
+  }
+  std::uint32_t LeadMs() const override { return kLeadMs; }
+  std::optional<std::int64_t> Unplayed() const override {
+    return SDL_GetQueuedAudioSize(device_) / kFrameBytes;
+  }
+
+ private:
+  static constexpr std::uint32_t kFrameBytes = 2 * sizeof(std::int16_t);
+  SDL_AudioDeviceID device_ = 0;
+};
+
 class SdlHost final : public Host {
  public:
   SdlHost() = default;
@@ -113,6 +172,10 @@ class SdlHost final : public Host {
     SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();
+    std::string audioError;
+    if (options.pc.sound && !audio_.Open(audioError)) {
+      std::fprintf(stderr, "no audio device, playing without sound: %s\n", audioError.c_str());
+    }
     start_ = SDL_GetTicks64();
     return true;
   }
@@ -124,6 +187,7 @@ class SdlHost final : public Host {
     const std::uint64_t end = Now() + ms;
     for (std::uint64_t now = Now(); now < end; now = Now()) {
       PumpEvents();
+      ThePc().ServiceDevices();
       SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<std::uint64_t>(end - now, 10)));
     }
   }
@@ -160,6 +224,8 @@ class SdlHost final : public Host {
   }
 
   bool TerminalKey(std::uint8_t& key) override { return terminal_.Read(key); }
+
+  AudioSink* AudioDevice() override { return audio_.IsOpen() ? &audio_ : nullptr; }
 
  private:
   static std::uint64_t ScreenVersion() {
@@ -317,6 +383,7 @@ class SdlHost final : public Host {
   std::uint64_t lastPresent_ = 0;
   bool exposed_ = true;
   TerminalInput terminal_;
+  SdlAudio audio_;
 };
 
 }  // namespace
