@@ -61,11 +61,14 @@ std::uint8_t ReadKey() {
   return key.ascii;
 }
 
+// Only the queries of the mouse's state are polls that let time pass when they find
+// nothing new; showing, hiding or moving the cursor takes no time.
 void MouseInterrupt(Registers& regs) {
   Pc& pc = ThePc();
   pc.Service();
+  const std::uint16_t function = regs.ax;
   pc.mouse.Interrupt(regs);
-  pc.EndPoll();
+  if (function == 3 || function == 5 || function == 6) pc.EndPoll();
 }
 
 std::uint16_t AllocateDosMemory(std::uint32_t bytes) {

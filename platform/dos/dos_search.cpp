@@ -1,8 +1,10 @@
 #include "platform/dos/dos_search.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
-#include <chrono>
 #include <ctime>
 #include <filesystem>
 
@@ -43,16 +45,23 @@ bool MaskMatches(std::string_view mask, std::string_view name, bool directory) {
   return Matches(mask, name);
 }
 
-std::uint32_t PackedTime(const std::filesystem::path& host) {
-  std::error_code ec;
-  const auto written = std::filesystem::last_write_time(host, ec);
-  if (ec) return PackTime({1980, 1, 1, 0, 0, 0});
-  const std::time_t seconds =
-      std::chrono::system_clock::to_time_t(std::chrono::file_clock::to_sys(written));
+std::uint32_t PackedTime(std::time_t seconds) {
   std::tm local{};
   localtime_r(&seconds, &local);
   return PackTime({local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
                    local.tm_min, local.tm_sec});
+}
+
+// The time, size and read-only bit of a listed entry: one stat and one access check,
+// taken only for the entries that match.
+SearchRec::Found Describe(const std::string& name, const std::filesystem::path& host,
+                          std::uint8_t bits) {
+  struct stat info {};
+  if (stat(host.c_str(), &info) != 0) return {name, bits, PackTime({1980, 1, 1, 0, 0, 0}), 0};
+  if (access(host.c_str(), W_OK) != 0) bits |= kReadOnly;
+  const auto size = bits & kDirectory ? 0 : static_cast<std::uint64_t>(info.st_size);
+  return {name, bits, PackedTime(info.st_mtime),
+          static_cast<std::uint32_t>(std::min<std::uint64_t>(size, 0xFFFFFFFF))};
 }
 
 void Take(SearchRec& search) {
@@ -80,24 +89,29 @@ int FindFirst(std::string_view mask, std::uint8_t attr, SearchRec& search) {
   auto add = [&](const std::string& name, const std::filesystem::path& entry, std::uint8_t bits) {
     if ((bits & special & ~attr) != 0) return;
     if (!MaskMatches(pattern, name, bits & kDirectory)) return;
-    std::error_code sizeError;
-    const std::uintmax_t size =
-        bits & kDirectory ? 0 : std::filesystem::file_size(entry, sizeError);
-    search.found.push_back(
-        {name, bits, PackedTime(entry),
-         static_cast<std::uint32_t>(sizeError ? 0 : std::min<std::uintmax_t>(size, 0xFFFFFFFF))});
+    search.found.push_back(Describe(name, entry, bits));
   };
   if (folder.size() > 3) {  // below a root DOS lists the folder itself and its parent
     add(".", *host, kDirectory);
     add("..", host->parent_path(), kDirectory);
   }
   // A folder that cannot be read lists as empty.
-  std::vector<std::pair<std::string, std::filesystem::path>> named;
+  struct Named {
+    std::string name;
+    std::filesystem::path path;
+    std::uint8_t bits;
+    bool operator<(const Named& other) const { return name < other.name; }
+  };
+  std::vector<Named> named;
   for (const auto& entry : std::filesystem::directory_iterator(*host, ec)) {
-    named.emplace_back(DosName(entry.path().filename()), entry.path());
+    std::error_code typeError;
+    const std::string file = entry.path().filename().string();
+    std::uint8_t bits = entry.is_directory(typeError) ? kDirectory : 0;
+    if (file[0] == '.') bits |= kHidden;
+    named.push_back({DosName(file), entry.path(), bits});
   }
   std::sort(named.begin(), named.end());
-  for (const auto& [name, entry] : named) add(name, entry, AttributesOf(entry));
+  for (const Named& entry : named) add(entry.name, entry.path, entry.bits);
   if (search.found.empty()) return kNoMoreFiles;
   Take(search);
   return 0;
