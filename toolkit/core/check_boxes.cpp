@@ -36,6 +36,8 @@ void Disc(int cx, int cy, int radius, int colour) {
   gr::FillEllipse(cx, cy, radius, radius);
 }
 
+}  // namespace
+
 void DrawKnob(int cx, int cy, int r, bool marked, Desktop& desk) {
   HideMouse(desk.regs);
   for (const ReliefDisc& disc : kKnobRelief) Disc(cx + disc.dx, cy + disc.dy, r - 1, disc.colour);
@@ -43,8 +45,6 @@ void DrawKnob(int cx, int cy, int r, bool marked, Desktop& desk) {
   if (marked) Disc(cx, cy, r / 3 + 1, 0);
   ShowMouse(desk.regs);
 }
-
-}  // namespace
 
 void AddCheckBox(int x, int y, std::string_view caption, int kind, bool marked, Desktop& desk) {
   Window* window = RequireWindow();

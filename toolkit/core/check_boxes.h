@@ -22,6 +22,8 @@ void AddCheckBox(int x, int y, std::string_view caption, int kind, bool marked, 
 void DrawCheckBox(int x, int y, std::string_view caption, int kind, bool marked, Desktop& desk);
 // Box `index` of the top window, counted from 0; false past the last.
 bool CheckBoxState(int index, Desktop& desk);
+// The circular knob of a kind-3 box (the clock's centre too), centred at (cx, cy).
+void DrawKnob(int cx, int cy, int r, bool marked, Desktop& desk);
 // Whether (mx, my) lies in the box's square or caption (borders outside).
 bool InsideCheckBox(const CheckBox& box, int mx, int my);
 

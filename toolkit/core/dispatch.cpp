@@ -80,6 +80,8 @@ bool Fire(int n, Desktop& desk) {
 }
 
 bool OfferToButtons(Window& w, std::uint8_t key, Desktop& desk) {
+  // One look at the mouse serves every button: a press is judged where it is now.
+  Mouse m = dispatch.leftClick ? Now(desk) : Mouse{};
   int n = 0;
   for (const Button& b : w.buttons) {
     ++n;
@@ -95,11 +97,11 @@ bool OfferToButtons(Window& w, std::uint8_t key, Desktop& desk) {
       }
       continue;
     }
-    const Mouse m = Now(desk);
     if (!Inside(m.x, m.y, b.x1, b.y1, b.x2, b.y2)) continue;
     if (!b.Tracking()) return Fire(n, desk);
     bool changed = false;
     if (TrackPress(b, changed, desk)) return Fire(n, desk);
+    m = Now(desk);
     if (changed) {
       dispatch.leftClick = dispatch.rightClick = false;
       desk.unclaimed = false;
@@ -228,7 +230,13 @@ void Pump(Desktop& desk) {
 
   WaitForInput(desk);
   const bool click = dispatch.leftClick || dispatch.rightClick;
-  if (!click && !platform::KeyPressed()) return;  // the host asked the program to quit
+  if (!click && !platform::KeyPressed()) {
+    // The host asks the program to quit: a titled top window is closed by its close
+    // box, so every dialog ends on the way back to the program's own loop.
+    const Window* top = TopWindow();
+    if (top && top->titled && !top->buttons.empty()) dispatch.lastEvent = 1;
+    return;
+  }
   desk.unclaimed = !dispatch.rightClick;
   std::uint8_t key = 0;
   if (!click) {

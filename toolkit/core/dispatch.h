@@ -19,6 +19,8 @@ extern DispatchState dispatch;
 // lastEvent codes besides button numbers.
 inline constexpr std::int16_t kCheckBoxChanged = -2, kInputLineEdited = -3, kTrackerMoved = -4;
 
+// When the host asks the program to quit (its window closed), Pump returns at once:
+// with lastEvent 1, the close box, when the top window is titled, else with 0.
 void Pump(Desktop& desk);
 // Editor build: unclaimed input inside the top window's rectangle.
 bool EventInTopWindow(Desktop& desk);
