@@ -6,6 +6,9 @@
 #include "toolkit/core/dispatch.h"
 #include "toolkit/core/windows.h"
 #include "toolkit/graphics/graphics.h"
+#include "toolkit/sound/event_sounds.h"
+#include "toolkit/sound/sound_player.h"
+#include "toolkit/support/heap.h"
 #include "toolkit/support/palette.h"
 
 namespace korvant {
@@ -40,6 +43,8 @@ void ResetToolkit() {
   mouseState = MouseState{};
   dispatch = DispatchState{};
   windowState = WindowState{};
+  heap = HeapState{};
+  ResetSoundPlayer();
   SelectBuild(build);
 }
 
@@ -49,8 +54,7 @@ void Desktop::Init() {
   mousePresent = false;
   graphicsOn = false;
   windowState = WindowState{};
-  // The sound card is started by the sound unit; without it, no event sounds.
-  settings.soundOn = false;
+  if (settings.soundOn) StartSoundCard(*this);
   ResetMouse(mousePresent, mouseButtons, regs);
   if (!mousePresent) {
     Print("Mouse driver not found ! This program special requires it !\r\n");
@@ -71,9 +75,13 @@ void Desktop::Init() {
 }
 
 void Desktop::Done() {
+  PlaySound(settings.shutdownSound, *this);
   if (graphicsOn) gr::CloseGraph();
   graphicsOn = false;
   SoftResetMouse(regs);
+  WaitForLastSound(*this);
+  // The program ends right after Done: the sound unit's exit procedure.
+  SoundExit();
 }
 
 void Desktop::ApplyPalette() {

@@ -8,6 +8,7 @@
 #include "toolkit/core/panels.h"
 #include "toolkit/core/window_frames.h"
 #include "toolkit/graphics/graphics.h"
+#include "toolkit/sound/event_sounds.h"
 
 namespace korvant {
 
@@ -139,6 +140,7 @@ Window* RequireWindow() {
 
 void OpenWindow(int x1, int y1, int x2, int y2, std::string_view title, bool titled,
                 Desktop& desk) {
+  PlaySound(settings.openSound, desk);
   Window* old = TopWindow();
   if (old && settings.saveUnder && old->titled) DiscardStore();
   if (old && old->titled && titled) DrawTitleBar(*old, TitleLook::Covered, desk);
@@ -166,6 +168,7 @@ void OpenWindow(int x1, int y1, int x2, int y2, std::string_view title, bool tit
 
 void CloseWindow(int count, Desktop& desk) {
   if (!settings.closeEnabled) return;
+  PlaySound(settings.closeSound, desk);
   if (!RequireWindow()) return;
   if (TopWindow()->titled && settings.saveUnder) DiscardStore();
   for (int i = 0; i < count && WindowOpen(); ++i) {
