@@ -1,0 +1,257 @@
+#include "animator/model/drawing_files.h"
+
+#include <filesystem>
+#include <optional>
+
+#include "platform/dos/dos_files.h"
+#include "platform/dos/dos_paths.h"
+#include "toolkit/core/desktop.h"
+#include "toolkit/dialogs/message_box.h"
+#include "toolkit/support/disk_helpers.h"
+
+namespace animator {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The temporary a save writes to is named "SAVE<n>.$$$", the first n that is free.
+constexpr int kLastTemporaryNumber = 9999;
+
+// Opens `name` (created afresh, or existing, for reading) as the file of the save or
+// load under way; whether it is open. The file stays open until the transfer ends
+// rather than being opened again for every block: a drawing of millions of points
+// would spend most of its time finding its file. No error stays pending.
+bool OpenTransfer(const std::string& name, bool create) {
+  korvant::ClearIOError();
+  platform::DosFile& file = editor.file.open;
+  if (create) {
+    platform::CreateFile(file, name, 1);
+  } else {
+    platform::OpenFile(file, name, platform::OpenMode::Read, 1);
+  }
+  return !korvant::IOFailed() && file.handle;
+}
+
+// Ends the transfer; whether its file closed cleanly.
+bool CloseTransfer() {
+  if (!editor.file.open.handle) return true;
+  korvant::ClearIOError();
+  platform::CloseFile(editor.file.open);
+  return !korvant::IOFailed();
+}
+
+// Starts a save or a load: both directions' counters at 0. False for an empty name.
+bool StartFile(std::string_view name) {
+  editor.file.wordsHeld = 0;
+  editor.file.writeFailed = false;
+  editor.file.bytesUnread = editor.file.bytesRead = 0;
+  editor.file.position = 0;
+  editor.fileName = name.substr(0, kFileNameLength);
+  if (name.empty()) return false;
+  editor.fileName = WithExtension(editor.fileName, kDrawingExtension);
+  return true;
+}
+
+void WriteWords() {
+  FileBuffer& buffer = editor.file;
+  const std::uint32_t bytes = buffer.wordsHeld * 2u;
+  buffer.wordsHeld = 0;
+  if (bytes == 0 || buffer.writeFailed) return;
+  platform::WriteBlock(buffer.open, buffer.bytes.data(), bytes);
+  buffer.writeFailed = korvant::IOFailed();
+}
+
+// Reads the next block of the file being loaded into the buffer; false when it
+// holds no whole word (a last odd byte is no word). Kept out of line: it runs once
+// in 4096 words, and GetWord stays small enough to be inlined into the reader.
+[[gnu::noinline]] bool ReadNextBlock() {
+  FileBuffer& buffer = editor.file;
+  std::uint32_t got = platform::ReadBlock(buffer.open, buffer.bytes.data(), FileBuffer::kBytes);
+  if (korvant::IOFailed()) got = 0;
+  buffer.position += got;
+  buffer.bytesRead = buffer.bytesUnread = static_cast<std::uint16_t>(got);
+  return got >= 2;
+}
+
+// The little-endian word at byte `at` of the buffer.
+std::uint16_t WordAt(std::size_t at) {
+  const auto& bytes = editor.file.bytes;
+  return static_cast<std::uint16_t>(bytes[at] | bytes[at + 1] << 8);
+}
+
+void StoreWordAt(std::size_t at, std::uint16_t word) {
+  auto& bytes = editor.file.bytes;
+  bytes[at] = static_cast<std::uint8_t>(word & 0xFF);
+  bytes[at + 1] = static_cast<std::uint8_t>(word >> 8);
+}
+
+}  // namespace
+
+void PutWord(std::uint16_t word) {
+  FileBuffer& buffer = editor.file;
+  if (buffer.wordsHeld == FileBuffer::kWords) WriteWords();
+  StoreWordAt(buffer.wordsHeld * 2u, word);
+  ++buffer.wordsHeld;
+}
+
+bool GetWord(WordRead how, std::uint16_t& word) {
+  FileBuffer& buffer = editor.file;
+  if (buffer.bytesUnread < 2 && !ReadNextBlock()) return false;
+  word = WordAt(buffer.bytesRead - buffer.bytesUnread);
+  if (how == WordRead::Take) buffer.bytesUnread -= 2;
+  return true;
+}
+
+namespace {
+
+using Record = std::array<std::uint16_t, kPointWords>;
+
+// Appends the words of one point record. Where the record fits, its words and the
+// buffer's count are stored in one go: word by word, every byte stored would make
+// the count be loaded again.
+void PutRecord(const Record& record) {
+  FileBuffer& buffer = editor.file;
+  const std::uint16_t held = buffer.wordsHeld;
+  if (held + kPointWords > FileBuffer::kWords) {
+    for (const std::uint16_t word : record) PutWord(word);
+    return;
+  }
+  for (int i = 0; i < kPointWords; ++i) StoreWordAt((held + i) * 2u, record[i]);
+  buffer.wordsHeld = static_cast<std::uint16_t>(held + kPointWords);
+}
+
+// Takes the words of one point record; false when the data ends inside it. A record
+// that lies whole in the buffer is taken in one go, as PutRecord writes it.
+bool TakeRecord(Record& record) {
+  FileBuffer& buffer = editor.file;
+  const std::uint16_t unread = buffer.bytesUnread;
+  if (unread >= 2 * kPointWords) {
+    const std::size_t at = buffer.bytesRead - unread;
+    for (int i = 0; i < kPointWords; ++i) record[i] = WordAt(at + 2u * i);
+    buffer.bytesUnread = static_cast<std::uint16_t>(unread - 2 * kPointWords);
+    return true;
+  }
+  for (std::uint16_t& word : record) {
+    if (!GetWord(WordRead::Take, word)) return false;
+  }
+  return true;
+}
+
+void WriteFrames() {
+  PutWord(kDrawingSignature);
+  const std::int16_t savedFrame = editor.currentFrameIndex;
+  const std::int16_t savedPoint = editor.currentPointIndex;
+  GoToFrame(1);
+  for (const FrameNode* frame = editor.firstFrame; frame; frame = frame->next) {
+    PutWord(kFrameMarker);
+    for (const PointNode* p = frame->first; p; p = p->next) {
+      PutRecord(
+          {static_cast<std::uint16_t>(p->x), static_cast<std::uint16_t>(p->y), p->colour, p->kind});
+    }
+  }
+  WriteWords();
+  GoToFrame(savedFrame);
+  SeekPoint(savedPoint);
+}
+
+// The host file a save replaces; none when the drawing cannot go there (the folder
+// is missing, or the name is a directory or a read-only file).
+std::optional<fs::path> SaveTarget(const std::string& name) {
+  korvant::ClearIOError();
+  const std::optional<std::uint8_t> attributes = platform::FileAttributes(name);
+  korvant::ClearIOError();
+  if (attributes && (*attributes & (platform::kReadOnly | platform::kDirectory))) {
+    return std::nullopt;
+  }
+  return platform::HostPathForNew(name);
+}
+
+// A name in the folder of `name` that nothing there bears yet.
+std::optional<std::string> FreeNameBeside(const std::string& name) {
+  const std::string expanded = platform::ExpandPath(name);
+  const std::string folder = expanded.substr(0, expanded.rfind('\\') + 1);
+  for (int number = 0; number <= kLastTemporaryNumber; ++number) {
+    const std::string candidate =
+        folder + "SAVE" + (number == 0 ? "" : std::to_string(number)) + ".$$$";
+    if (!platform::HostPath(candidate)) return candidate;
+  }
+  return std::nullopt;
+}
+
+// Puts the finished temporary in the place of `target`, with the old file's
+// permissions; whether it is there.
+bool PutInPlace(const std::string& temporary, const fs::path& target) {
+  const std::optional<fs::path> written = platform::HostPath(temporary);
+  if (!written) return false;
+  std::error_code ignored, failed;
+  const fs::file_status old = fs::status(target, ignored);
+  if (fs::exists(old)) fs::permissions(*written, old.permissions(), ignored);
+  fs::rename(*written, target, failed);
+  return !failed;
+}
+
+void ReadFrames(korvant::Desktop& desk) {
+  const BulkAdd bulk;
+  editor.drawOnAdd = false;
+  editor.repaintFlags = 2;
+  std::uint16_t word = 0;
+  if (GetWord(WordRead::Take, word) && word == kDrawingSignature) {
+    // Records before the first marker, or of a frame that could not be added, find no
+    // frame of their own and are dropped.
+    bool inFrame = false;
+    Record record;
+    for (;;) {
+      bool more = false;
+      while ((more = GetWord(WordRead::Peek, word)) && word == kFrameMarker) {
+        GetWord(WordRead::Take, word);
+        inFrame = NewFrame(desk);
+      }
+      if (!more || !TakeRecord(record)) break;
+      if (inFrame) {
+        AddPoint(static_cast<std::int16_t>(record[0]), static_cast<std::int16_t>(record[1]),
+                 static_cast<std::uint8_t>(record[2]), static_cast<std::uint8_t>(record[3]), desk);
+      }
+    }
+  }
+  editor.drawOnAdd = true;
+  editor.repaintFlags = 0;
+}
+
+}  // namespace
+
+std::string WithExtension(std::string_view name, std::string_view extension) {
+  std::string result(name);
+  if (name.find('.') == std::string_view::npos) result += extension;
+  return result;
+}
+
+void SaveDrawing(std::string_view name, korvant::Desktop& desk) {
+  if (!StartFile(name)) return;
+  if (korvant::WriteProtected(editor.fileName)) {
+    korvant::MessageBox("Disk Error", "Disk is write protected", desk);
+    return;
+  }
+  const std::optional<fs::path> target = SaveTarget(editor.fileName);
+  if (!target) return;
+  const std::optional<std::string> temporary = FreeNameBeside(editor.fileName);
+  if (!temporary || !OpenTransfer(*temporary, true)) return;
+  WriteFrames();
+  const bool closed = CloseTransfer();
+  if (editor.file.writeFailed || !closed || !PutInPlace(*temporary, *target)) {
+    platform::EraseFile(*temporary);
+    korvant::ClearIOError();
+  }
+}
+
+void LoadDrawing(std::string_view name, korvant::Desktop& desk) {
+  if (!StartFile(name)) return;
+  DeleteFrame(0, desk);
+  OpenTransfer(editor.fileName, false);
+  ReadFrames(desk);
+  CloseTransfer();
+  if (editor.frameCount == 0) NewFrame(desk);
+  desk.Repaint();
+  editor.repaintFlags = 3;
+}
+
+}  // namespace animator

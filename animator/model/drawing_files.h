@@ -1,0 +1,61 @@
+// The editor's two file formats: drawing files (".2de"), the whole drawing as 16-bit
+// words, and animation files (".2da"), rendered screens of the 256-colour mode.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "animator/model/drawing.h"
+
+namespace korvant {
+class Desktop;
+}
+
+namespace animator {
+
+inline constexpr std::string_view kDrawingExtension = ".2de";
+inline constexpr std::string_view kAnimationExtension = ".2da";
+inline constexpr std::size_t kFileNameLength = 255;
+
+// `name`, with `extension` appended when it holds no ".".
+std::string WithExtension(std::string_view name, std::string_view extension);
+
+// Drawing file: the signature, then for every frame its marker followed by four
+// words a point (x, y, colour, kind); all words little-endian, no count, no trailer.
+inline constexpr std::uint16_t kDrawingSignature = 32000;
+inline constexpr std::uint16_t kFrameMarker = kMarkerX;
+inline constexpr int kPointWords = 4;
+
+// Writes every frame to the file `name`. The file on the disk is replaced only once
+// the whole drawing is written, so a failed save leaves the old one whole.
+void SaveDrawing(std::string_view name, korvant::Desktop& desk);
+// Replaces every frame by those of the file `name`; what is not a drawing loads as
+// one empty frame.
+void LoadDrawing(std::string_view name, korvant::Desktop& desk);
+
+// Appends a word to the write buffer, writing the buffer out when it is full.
+void PutWord(std::uint16_t word);
+enum class WordRead : std::uint8_t { Take, Peek };
+// The next word of the file being loaded, refilling the buffer a block at a time;
+// false once the data has ended.
+bool GetWord(WordRead how, std::uint16_t& word);
+
+// Animation file: one image after another, nothing else. An image is the 320 x 200
+// screen of the 256-colour mode, rows from the top, a palette index a pixel.
+inline constexpr int kRenderWidth = 320;
+inline constexpr int kRenderHeight = 200;
+inline constexpr std::uint32_t kImageBytes = kRenderWidth * kRenderHeight;
+using RenderImage = std::array<std::uint8_t, kImageBytes>;
+
+// The whole images a file of `fileBytes` holds; a partial one at the end is not one.
+constexpr std::uint32_t ImageCount(std::uint32_t fileBytes) {
+  return fileBytes / kImageBytes;
+}
+// Where pixel (x, y) of image `image` lies in the file.
+constexpr std::uint32_t PixelOffset(std::uint32_t image, int x, int y) {
+  return image * kImageBytes + static_cast<std::uint32_t>(y * kRenderWidth + x);
+}
+
+}  // namespace animator
