@@ -1,27 +1,18 @@
 // The programs as a user runs them: headless with a script, and with bad input.
-#include <sys/wait.h>
-
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
+
+#include "tests/support/program_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-  int status;
-  std::string out, err;
-};
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+using korvant_test::Outcome;
+using korvant_test::ReadFile;
 
 class Programs : public ::testing::Test {
  protected:
@@ -38,14 +29,9 @@ class Programs : public ::testing::Test {
     return dir_ / name;
   }
 
-  // Runs bin/PROGRAM with `args` (and `env` before it) and collects its exit status and
-  // output.
+  // Runs bin/PROGRAM with `args` (and `env` before it).
   Outcome Start(const std::string& program, const std::string& args, const std::string& env = "") {
-    const fs::path out = dir_ / "stdout.txt", err = dir_ / "stderr.txt";
-    const std::string command = env + " " + std::string(KORVANT_BIN_DIR) + "/" + program + " " +
-                                args + " </dev/null >" + out.string() + " 2>" + err.string();
-    const int raw = std::system(command.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(out), ReadFile(err)};
+    return korvant_test::RunProgram(fs::path(KORVANT_BIN_DIR) / program, args, dir_, env);
   }
 
   fs::path dir_;
@@ -58,7 +44,7 @@ TEST_F(Programs, DemoScriptGivesTheSameCapturesEveryRun) {
                                 "wait 50\n"
                                 "shot screen\n"
                                 "dump screen\n"
-                                "key esc\n");
+                                "key q\n");
   std::string first[2];
   for (const char* shots : {"one", "two"}) {
     fs::create_directories(dir_ / shots);
@@ -123,14 +109,14 @@ TEST_F(Programs, RecordingPlaysBackAsAScript) {
                                 "wait 100\n"
                                 "drag 100 100 300 200\n"
                                 "wait 20\n"
-                                "key esc\n");
+                                "key q\n");
   const fs::path recorded = dir_ / "recorded.txt";
   Outcome run =
       Start("demo", "--headless --script " + script.string() + " --record " + recorded.string());
   ASSERT_EQ(run.status, 0) << run.err;
   const std::string text = ReadFile(recorded);
   EXPECT_NE(text.find("press"), std::string::npos) << text;
-  EXPECT_NE(text.find("key Esc"), std::string::npos) << text;
+  EXPECT_NE(text.find("key q"), std::string::npos) << text;
 
   run = Start("demo", "--headless --script " + recorded.string());
   EXPECT_EQ(run.status, 0) << run.err;

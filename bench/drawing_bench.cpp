@@ -1,0 +1,206 @@
+// The drawing model's speed, each figure beside a reference measured in the same run:
+// long chains against short ones (the walk must stay linear), saving and loading
+// against plain block I/O of the same bytes, and a full frame's redraw against one
+// display refresh.
+#include <benchmark/benchmark.h>
+
+#include "bench/times_reporter.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "animator/model/drawing.h"
+#include "animator/model/drawing_files.h"
+#include "platform/dos/dos_paths.h"
+#include "platform/pc.h"
+#include "toolkit/core/desktop.h"
+#include "toolkit/core/windows.h"
+#include "toolkit/graphics/graphics.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::size_t kScreenBytes = 640 * 480;
+constexpr int kSavedFrames = 100;
+constexpr int kSavedPoints = 30000;
+constexpr double kRefreshNs = 16.7e6;
+
+class BenchDesktop final : public korvant::Desktop {
+ public:
+  void Repaint() override {
+    korvant::HideMouse(regs);
+    korvant::gr::SetFillStyle(korvant::gr::kSolidFill, 0);
+    korvant::gr::Bar(0, 0, 639, 479);
+    korvant::ShowMouse(regs);
+  }
+};
+
+const fs::path& Folder() {
+  static const fs::path folder =
+      fs::temp_directory_path() / ("korvant_drawing_bench_" + std::to_string(getpid()));
+  return folder;
+}
+
+// A fresh PC with drive D: on the bench folder, the toolkit started and a fresh
+// drawing that adds points without drawing them.
+BenchDesktop& StartEditor() {
+  static BenchDesktop desk;
+  animator::DeleteFrame(0, desk);  // before the toolkit's reset forgets its bytes
+  platform::PcConfig config;
+  config.captureConsole = true;
+  config.idleExitMs = ~std::uint64_t{0};
+  config.heapBytes = std::uint64_t{1} << 30;
+  config.drives['D'] = Folder().string();
+  platform::StartPc(config);
+  graph::ResetGraphics();
+  korvant::ResetToolkit();
+  korvant::settings.zoomOpen = false;
+  desk.Init();
+  platform::ChangeDirectory("D:\\");
+  animator::InitDrawing(desk);
+  animator::editor.drawOnAdd = false;
+  return desk;
+}
+
+// `count` points of a free-hand stroke over the screen, ended every hundred points.
+void AddStroke(int count, BenchDesktop& desk) {
+  int x = 320, y = 240;
+  for (int i = 1; i <= count; ++i) {
+    x = (x + 7 * (i % 5) - 14 + 640) % 640;
+    y = (y + 5 * (i % 7) - 15 + 480) % 480;
+    const std::uint8_t kind = i % 100 == 0 ? animator::KindEnd : animator::KindLine;
+    animator::AddPoint(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
+                       static_cast<std::uint8_t>(i % 15 + 1), kind, desk);
+  }
+}
+
+void AppendAndWalk(benchmark::State& state) {
+  BenchDesktop& desk = StartEditor();
+  const auto count = static_cast<std::int16_t>(state.range(0));
+  for (auto _ : state) {
+    animator::DeletePoint(0);
+    AddStroke(count, desk);
+    animator::SeekPoint(1);
+    for (int n = 2; n <= count; ++n) animator::SeekPoint(static_cast<std::int16_t>(n));
+    if (animator::editor.currentPointIndex != count) state.SkipWithError("the walk fell short");
+  }
+}
+BENCHMARK(AppendAndWalk)->Arg(1024)->Arg(animator::kMostPoints);
+
+void SaveAndLoad(benchmark::State& state) {
+  BenchDesktop& desk = StartEditor();
+  // The editor's menu bar stays open beneath everything it does.
+  korvant::OpenWindow(0, 0, 639, 20, "", false, desk);
+  for (int i = 0; i < 35; ++i) {
+    korvant::AddButton(i * 18, 1, i * 18 + 16, 19, "~B~utton", 1, true, "", desk);
+  }
+  for (int f = 1; f <= kSavedFrames; ++f) {
+    if (f > 1) animator::NewFrame(desk);
+    AddStroke(kSavedPoints, desk);
+  }
+  for (auto _ : state) {
+    animator::SaveDrawing("D:\\BENCH", desk);
+    animator::LoadDrawing("D:\\BENCH.2de", desk);
+    if (animator::editor.frameCount != kSavedFrames) state.SkipWithError("the load lost frames");
+  }
+}
+BENCHMARK(SaveAndLoad);
+
+// The same bytes as SaveAndLoad's file, written and read back in blocks of the
+// editor's buffer size.
+void BlockWriteAndRead(benchmark::State& state) {
+  const std::size_t bytes = 2 + 2 * kSavedFrames + 8 * std::size_t{kSavedFrames} * kSavedPoints;
+  std::vector<std::uint8_t> data(bytes, 7), back(bytes);
+  const std::string file = (Folder() / "PLAIN.BIN").string();
+  constexpr std::size_t kBlock = animator::FileBuffer::kBytes;
+  for (auto _ : state) {
+    std::FILE* out = std::fopen(file.c_str(), "wb");
+    for (std::size_t at = 0; at < bytes; at += kBlock) {
+      std::fwrite(data.data() + at, 1, std::min(kBlock, bytes - at), out);
+    }
+    std::fclose(out);
+    std::FILE* in = std::fopen(file.c_str(), "rb");
+    for (std::size_t at = 0; at < bytes; at += kBlock) {
+      if (std::fread(back.data() + at, 1, std::min(kBlock, bytes - at), in) == 0) break;
+    }
+    std::fclose(in);
+    benchmark::DoNotOptimize(back.data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BlockWriteAndRead);
+
+void Memcpy(benchmark::State& state) {
+  std::vector<std::uint8_t> from(kScreenBytes, 7), to(kScreenBytes);
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), kScreenBytes);
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(Memcpy);
+
+void DrawFullFrame(benchmark::State& state) {
+  BenchDesktop& desk = StartEditor();
+  AddStroke(animator::kMostPoints, desk);
+  for (auto _ : state) {
+    animator::DrawPointsFrom(1, desk);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(DrawFullFrame);
+
+// Each figure, its reference scaled by `scale`, and the ratio it must stay within
+// (0: measured only).
+struct Comparison {
+  const char* figure;
+  const char* reference;
+  double scale;
+  double limit;
+};
+constexpr Comparison kComparisons[] = {
+    // Per point, a full frame against a short one: 1 when the walk is linear.
+    {"AppendAndWalk/32767", "AppendAndWalk/1024", 32767.0 / 1024, 2},
+    {"SaveAndLoad", "BlockWriteAndRead", 1, 3},
+    {"DrawFullFrame", "Memcpy", 1, 0},
+};
+
+// Prints the ratios; false when one is over its limit or a frame's redraw takes
+// longer than a display refresh.
+bool PrintRatios(const TimesReporter& times) {
+  bool within = true;
+  std::printf("\n%-20s %14s %-20s %14s %8s %6s\n", "figure", "time (ns)", "reference", "time (ns)",
+              "ratio", "limit");
+  for (const Comparison& c : kComparisons) {
+    const auto figure = times.Time(c.figure), reference = times.Time(c.reference);
+    if (!figure || !reference) continue;
+    const double ratio = *figure / (*reference * c.scale);
+    const bool over = c.limit > 0 && ratio > c.limit;
+    within = within && !over;
+    std::printf("%-20s %14.0f %-20s %14.0f %8.2f %6.1f%s\n", c.figure, *figure, c.reference,
+                *reference, ratio, c.limit, over ? "  OVER" : "");
+  }
+  if (const auto draw = times.Time("DrawFullFrame")) {
+    const bool over = *draw > kRefreshNs;
+    within = within && !over;
+    std::printf("%-20s %14.0f %-20s %14.0f%s\n", "DrawFullFrame", *draw, "one refresh", kRefreshNs,
+                over ? "  OVER A REFRESH" : "");
+  }
+  return within;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  fs::create_directories(Folder());
+  const int status = RunBenchmarks(argc, argv, PrintRatios);
+  fs::remove_all(Folder());
+  return status;
+}

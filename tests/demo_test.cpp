@@ -1,0 +1,129 @@
+// The demo program end to end: scripted keys and clicks, its screen and its exit log.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tests/support/program_run.h"
+#include "tests/support/test_machine.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using korvant_test::Outcome;
+
+constexpr char kFirstLog[] =
+    "Low Level formatting TRUE\n"
+    "Prompt FALSE\n"
+    "Format boot TRUE\n"
+    "Unconditional TRUE\n"
+    "Format all TRUE\n"
+    "Put system FALSE\n";
+constexpr char kRule[] = "===============================\n";
+
+// Close boxes of the windows the commands open (window type 5).
+constexpr char kCloseFileWindow[] = "click 55 54\n";
+constexpr char kClosePalette[] = "click 135 124\n";
+constexpr char kCloseViewer[] = "click 65 84\n";
+
+class Demo : public ::testing::Test {
+ protected:
+  // Runs the demo headless on `script` in `cwd` (the scratch folder when empty).
+  Outcome Run(const std::string& script, fs::path program = fs::path(KORVANT_BIN_DIR) / "demo",
+              const fs::path& cwd = {}) {
+    const fs::path file = scratch_.Write("script.txt", script);
+    return korvant_test::RunProgram(
+        program,
+        "--headless --script '" + file.string() + "' --shots '" + scratch_.path().string() + "'",
+        scratch_.path(), "", cwd.empty() ? scratch_.path() : cwd);
+  }
+  // The colour number at (x, y) of a dump the script took.
+  int Dumped(const std::string& name, int x, int y) {
+    const std::string pgm = korvant_test::ReadFile(scratch_.path() / (name + ".pgm"));
+    const std::size_t header = std::string("P5\n640 480\n255\n").size();
+    if (pgm.size() != header + 640 * 480) return -1;
+    return static_cast<unsigned char>(pgm[header + static_cast<std::size_t>(y) * 640 + x]);
+  }
+  static std::string Log(const std::string& boxes, const std::string& logFile,
+                         const std::string& trackers) {
+    return boxes + "Log file: " + logFile + "\nReturned: 0\n" + kRule + kRule + trackers;
+  }
+  korvant_test::TempFolder scratch_;
+};
+
+constexpr char kFirstTrackers[] = "Tracker 1 : 3\nTracker 2 : 220\nTracker 3 : 1232\n";
+
+TEST_F(Demo, QuittingAtOncePrintsTheWholeLog) {
+  const Outcome run = Run("wait 300\nkey q\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out,
+            std::string("Initializing KORVANT ... \n\n") + Log(kFirstLog, "", kFirstTrackers));
+}
+
+TEST_F(Demo, HotLettersFlipTheFileWindowsBoxes) {
+  const Outcome run = Run(std::string("wait 300\nkey f\nwait 300\nkey l\nwait 100\nkey b\n"
+                                      "wait 100\n") +
+                          kCloseFileWindow + "wait 300\nkey q\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("Low Level formatting FALSE\nPrompt TRUE\nFormat boot TRUE\n"),
+            std::string::npos)
+      << run.out;
+}
+
+TEST_F(Demo, CancellingTheFileDialogLogsNoFile) {
+  const Outcome run = Run(std::string("wait 300\nkey f\nwait 300\nkey e\nwait 500\nkey Esc\n"
+                                      "wait 300\n") +
+                          kCloseFileWindow + "wait 300\nkey q\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("Log file: \n"), std::string::npos) << run.out;
+}
+
+TEST_F(Demo, AChosenFileIsShownAndLogged) {
+  std::string text;
+  for (int i = 1; i <= 40; ++i) text += "line " + std::to_string(i) + "\n";
+  scratch_.Write("note.txt", text);
+  // The list starts with the parent folder, then the file.
+  const Outcome run = Run(std::string("wait 300\nkey f\nwait 300\nkey e\nwait 500\nkey Down\n"
+                                      "wait 300\nkey Enter\nwait 800\ndump viewer\n") +
+                          kCloseViewer + "wait 300\n" + kCloseFileWindow + "wait 300\nkey q\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::string dosPath = "C:" + (scratch_.path() / "note.txt").string();
+  for (char& c : dosPath) c = c == '/' ? '\\' : c;
+  EXPECT_NE(run.out.find("Log file: " + dosPath + "\n"), std::string::npos) << run.out;
+  EXPECT_EQ(Dumped("viewer", 300, 300), 15) << "the viewer's white page";
+}
+
+TEST_F(Demo, EscStopsTheProgressBarsAtOnce) {
+  const Outcome run = Run(std::string("wait 300\nkey f\nwait 300\nkey p\nwait 200\nkey Esc\n"
+                                      "wait 300\ndump closed\n") +
+                          kCloseFileWindow + "wait 300\nkey q\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(Dumped("closed", 400, 300), 0) << "the progress window is gone";
+}
+
+TEST_F(Demo, ThePaletteTrackersStartWhereTheyWereLeft) {
+  const Outcome run =
+      Run(std::string("wait 300\nkey p\nwait 300\nmove 209 252\npress left\n"
+                      "wait 50\nmove 260 252\nwait 50\nrelease left\nwait 300\n") +
+          kClosePalette + "wait 300\nkey p\nwait 300\n" + kClosePalette + "wait 300\nkey q\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("Tracker 2 : 500\n"), std::string::npos) << run.out;
+}
+
+TEST_F(Demo, HelpNeverFires) {
+  const Outcome run = Run("wait 300\nclick 600 10\nwait 300\ndump after\nkey q\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(Dumped("after", 300, 240), 0) << "no window opened";
+}
+
+TEST_F(Demo, AMissingReadmeGivesTheMissingFilenameBox) {
+  // A copy of the program far from its data directory, in a folder without the readme.
+  fs::create_directories(scratch_.path() / "bin");
+  const fs::path program = scratch_.path() / "bin" / "demo";
+  fs::copy_file(fs::path(KORVANT_BIN_DIR) / "demo", program);
+  const Outcome run = Run("wait 300\nkey r\nwait 500\ndump box\nkey o\nwait 300\nkey q\n", program);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(Dumped("box", 239, 262), 14) << "the message box's face, not the viewer's page";
+}
+
+}  // namespace

@@ -1,0 +1,28 @@
+#include "tests/support/program_run.h"
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+namespace korvant_test {
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+Outcome RunProgram(const std::filesystem::path& program, const std::string& args,
+                   const std::filesystem::path& scratch, const std::string& env,
+                   const std::filesystem::path& cwd) {
+  const std::filesystem::path out = scratch / "stdout.txt", err = scratch / "stderr.txt";
+  std::string command;
+  if (!cwd.empty()) command = "cd '" + cwd.string() + "' && ";
+  command += env + " '" + program.string() + "' " + args + " </dev/null >'" + out.string() +
+             "' 2>'" + err.string() + "'";
+  const int raw = std::system(command.c_str());
+  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(out), ReadFile(err)};
+}
+
+}  // namespace korvant_test

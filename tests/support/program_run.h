@@ -1,0 +1,23 @@
+// Running a built program as a user would, and collecting what it printed.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace korvant_test {
+
+struct Outcome {
+  int status;  // exit status, -1 when it did not exit
+  std::string out, err;
+};
+
+std::string ReadFile(const std::filesystem::path& path);
+
+// Runs `program` with `args` (a shell command line's arguments), `env` before it
+// (VAR=VALUE ...), in the folder `cwd` (the test's own when empty), with no input;
+// its output goes through files in `scratch`.
+Outcome RunProgram(const std::filesystem::path& program, const std::string& args,
+                   const std::filesystem::path& scratch, const std::string& env = "",
+                   const std::filesystem::path& cwd = {});
+
+}  // namespace korvant_test
