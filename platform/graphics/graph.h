@@ -1,4 +1,4 @@
-// The graphics library: a BGI-style set of drawing operations over the VGA adapter.
+// The graphics library: the drawing operations the toolkit uses, over the VGA adapter.
 //
 // Drivers and fonts are linked into the program as images and registered before
 // graphics starts. Two drivers: the 16-colour VGA driver (mode 2, 640 x 480) and the
