@@ -16,7 +16,7 @@ sleep 1
 
 # Prints the user + system seconds one windowed run took.
 cpu_seconds() {
-  printf 'wait %s\nkey Esc\n' "$1" >"$work/script.txt"
+  printf 'wait %s\nkey q\n' "$1" >"$work/script.txt"
   local TIMEFORMAT='%U %S'
   { time DISPLAY=$display "$demo" --scale 1 --script "$work/script.txt" >/dev/null 2>&1; } 2>"$work/time.txt"
   awk '{ print $1 + $2 }' "$work/time.txt"
