@@ -1,0 +1,118 @@
+// The editor program end to end: its start-up screen, the way out, frames and files.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/program_run.h"
+#include "tests/support/test_machine.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using korvant_test::Outcome;
+
+constexpr char kExit[] = "key f\nwait 300\nkey x\nwait 500\nkey y\n";
+
+class Animator : public ::testing::Test {
+ protected:
+  // Runs the editor headless on `script`, with drive D: on the scratch folder.
+  Outcome Run(const std::string& script, const std::string& options = "") {
+    const fs::path file = scratch_.Write("script.txt", "wait 500\n" + script);
+    const std::string folder = "'" + scratch_.path().string() + "'";
+    return korvant_test::RunProgram(fs::path(KORVANT_BIN_DIR) / "animator",
+                                    "--headless --script '" + file.string() + "' --shots " +
+                                        folder + " --drive D=" + folder + " " + options,
+                                    scratch_.path(), "", scratch_.path());
+  }
+  // The colour numbers of a rectangle of a dump the script took, row by row (empty when
+  // the dump is missing).
+  std::vector<int> DumpedArea(const std::string& name, int x1, int y1, int x2, int y2) {
+    const std::string pgm = korvant_test::ReadFile(scratch_.path() / (name + ".pgm"));
+    std::vector<int> colours;
+    if (pgm.size() != kHeader + 640 * 480) return colours;
+    for (int y = y1; y <= y2; ++y) {
+      for (int x = x1; x <= x2; ++x) {
+        colours.push_back(
+            static_cast<unsigned char>(pgm[kHeader + static_cast<std::size_t>(y) * 640 + x]));
+      }
+    }
+    return colours;
+  }
+  // The colour number at (x, y) of a dump, -1 when it is missing.
+  int Dumped(const std::string& name, int x, int y) {
+    const std::vector<int> pixel = DumpedArea(name, x, y, x, y);
+    return pixel.empty() ? -1 : pixel[0];
+  }
+  static constexpr std::size_t kHeader = sizeof("P5\n640 480\n255\n") - 1;
+  korvant_test::TempFolder scratch_;
+};
+
+TEST_F(Animator, StartScreenThenExitWithYes) {
+  const Outcome run = Run(std::string("dump start\n") + kExit);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("Initializing KORVANT ... "), std::string::npos) << run.out;
+  for (int c = 0; c < 16; ++c) EXPECT_EQ(Dumped("start", 20 * c + 20, 455), c) << "swatch " << c;
+  const struct {
+    const char* what;
+    int x, y, colour;
+  } pixels[] = {
+      {"menu bar button", 12, 3, 14}, {"left panel edge", 8, 450, 12},
+      {"left panel", 200, 451, 14},   {"right panel edge", 634, 479, 11},
+      {"counter edge", 507, 452, 11}, {"counter", 510, 470, 5},
+      {"drawing area", 320, 240, 0},  {"gap between panels", 333, 465, 0},
+  };
+  for (const auto& p : pixels) EXPECT_EQ(Dumped("start", p.x, p.y), p.colour) << p.what;
+}
+
+TEST_F(Animator, ExitAnswersOtherThanYesReturnToTheEditor) {
+  for (const char* answer : {"key Esc\n", "click 233 213\n", "key n\n"}) {
+    const Outcome run = Run(std::string("dump before\nkey f\nwait 300\nkey x\nwait 500\n") +
+                            answer + "wait 500\ndump after\n" + kExit);
+    ASSERT_EQ(run.status, 0) << answer << run.err;
+    EXPECT_EQ(DumpedArea("after", 200, 20, 430, 310), DumpedArea("before", 200, 20, 430, 310))
+        << answer;
+  }
+}
+
+TEST_F(Animator, RunsUntilTheExitIsConfirmed) {
+  const Outcome run = Run("key f\nwait 300\nkey x\nwait 500\nkey Esc\n", "--idle-exit 500");
+  EXPECT_EQ(run.status, 3) << "the editor ended without a yes";
+}
+
+TEST_F(Animator, FrameCounterFollowsTheFrameCommands) {
+  const Outcome run = Run(std::string("dump one\nkey n\nwait 300\ndump two\nkey n\nwait 300\n") +
+                          "key v\nwait 300\ndump first\nkey ^\nwait 300\ndump last\n" + kExit);
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto counter = [this](const char* dump) { return DumpedArea(dump, 508, 453, 554, 476); };
+  EXPECT_NE(counter("two"), counter("one"));
+  EXPECT_EQ(counter("first"), counter("one"));
+  EXPECT_NE(counter("last"), counter("two"));
+  EXPECT_NE(counter("last"), counter("one"));
+}
+
+// The file dialog's name line takes the typed name.
+std::string ChooseName(const char* name) {
+  return std::string("wait 800\nclick 70 137\nwait 300\ntype ") + name +
+         "\nwait 100\nkey Enter\nwait 800\n";
+}
+
+TEST_F(Animator, SaveThenOpenGivesTheSameFile) {
+  const Outcome run =
+      Run("key t\nwait 300\nkey r\nwait 300\ndrag 100 100 200 200 10\nwait 300\ndump drawn\n" +
+          std::string("key f\nwait 300\nkey s\n") + ChooseName("first.2de") +
+          "key f\nwait 300\nkey n\nwait 500\ndump empty\n" + "key f\nwait 300\nkey o\n" +
+          ChooseName("first.2de") + "dump opened\nkey f\nwait 300\nkey s\n" +
+          ChooseName("second.2de") + kExit);
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string first = korvant_test::ReadFile(scratch_.path() / "FIRST.2DE");
+  // The signature, one frame marker and the rectangle's five points of four words.
+  EXPECT_EQ(first.size(), 2u + 2u + 5u * 4u * 2u);
+  EXPECT_EQ(korvant_test::ReadFile(scratch_.path() / "SECOND.2DE"), first);
+  EXPECT_EQ(Dumped("drawn", 150, 100), 15);
+  EXPECT_EQ(Dumped("empty", 150, 100), 0);
+  EXPECT_EQ(DumpedArea("opened", 90, 90, 210, 210), DumpedArea("drawn", 90, 90, 210, 210));
+}
+
+}  // namespace
