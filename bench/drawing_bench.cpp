@@ -4,6 +4,7 @@
 // display refresh.
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_desktop.h"
 #include "bench/times_reporter.h"
 
 #include <unistd.h>
@@ -27,20 +28,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::size_t kScreenBytes = 640 * 480;
 constexpr int kSavedFrames = 100;
 constexpr int kSavedPoints = 30000;
 constexpr double kRefreshNs = 16.7e6;
 
-class BenchDesktop final : public korvant::Desktop {
- public:
-  void Repaint() override {
-    korvant::HideMouse(regs);
-    korvant::gr::SetFillStyle(korvant::gr::kSolidFill, 0);
-    korvant::gr::Bar(0, 0, 639, 479);
-    korvant::ShowMouse(regs);
-  }
-};
+using BenchDesktop = BlackDesktop;
 
 const fs::path& Folder() {
   static const fs::path folder =
@@ -137,14 +129,6 @@ void BlockWriteAndRead(benchmark::State& state) {
 }
 BENCHMARK(BlockWriteAndRead);
 
-void Memcpy(benchmark::State& state) {
-  std::vector<std::uint8_t> from(kScreenBytes, 7), to(kScreenBytes);
-  for (auto _ : state) {
-    std::memcpy(to.data(), from.data(), kScreenBytes);
-    benchmark::DoNotOptimize(to.data());
-    benchmark::ClobberMemory();
-  }
-}
 BENCHMARK(Memcpy);
 
 void DrawFullFrame(benchmark::State& state) {

@@ -3,6 +3,7 @@
 // in the same run, and their ratio. A key press must stay within a display refresh.
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_desktop.h"
 #include "bench/times_reporter.h"
 
 #include <cstdio>
@@ -56,14 +57,8 @@ const BigFolder& Folder() {
 
 // Before each wait of the dialog for input, queues the next key of the measurement,
 // and Esc once the measurement is over.
-class KeyDesktop final : public korvant::Desktop {
+class KeyDesktop final : public BlackDesktop {
  public:
-  void Repaint() override {
-    korvant::HideMouse(regs);
-    korvant::gr::SetFillStyle(korvant::gr::kSolidFill, 0);
-    korvant::gr::Bar(0, 0, 639, 479);
-    korvant::ShowMouse(regs);
-  }
   void Pump() override {
     if (state_) {
       const bool more = state_->KeepRunning();

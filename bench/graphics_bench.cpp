@@ -187,4 +187,6 @@ bool PrintRatios(const TimesReporter& times) {
 
 }  // namespace
 
-int main(int argc, char** argv) { return RunBenchmarks(argc, argv, PrintRatios); }
+int main(int argc, char** argv) {
+  return RunBenchmarks(argc, argv, PrintRatios);
+}

@@ -2,6 +2,7 @@
 // same run, and their ratio.
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_desktop.h"
 #include "bench/times_reporter.h"
 
 #include <cstdio>
@@ -19,17 +20,8 @@
 
 namespace {
 
-constexpr std::size_t kScreenBytes = 640 * 480;
 
-class BenchDesktop final : public korvant::Desktop {
- public:
-  void Repaint() override {
-    korvant::HideMouse(regs);
-    korvant::gr::SetFillStyle(korvant::gr::kSolidFill, 0);
-    korvant::gr::Bar(0, 0, 639, 479);
-    korvant::ShowMouse(regs);
-  }
-};
+using BenchDesktop = BlackDesktop;
 
 BenchDesktop& StartToolkit() {
   static BenchDesktop desk;
@@ -62,14 +54,6 @@ void AddTwentyControls(int x, int y, BenchDesktop& desk) {
   korvant::AddProgressBar(x + 10, y + 210, x + 200, y + 225, 60, 9, desk);
 }
 
-void Memcpy(benchmark::State& state) {
-  std::vector<std::uint8_t> from(kScreenBytes, 7), to(kScreenBytes);
-  for (auto _ : state) {
-    std::memcpy(to.data(), from.data(), kScreenBytes);
-    benchmark::DoNotOptimize(to.data());
-    benchmark::ClobberMemory();
-  }
-}
 BENCHMARK(Memcpy);
 
 void RedrawAllOfEightWindows(benchmark::State& state) {
@@ -139,4 +123,6 @@ bool PrintRatios(const TimesReporter& times) {
 
 }  // namespace
 
-int main(int argc, char** argv) { return RunBenchmarks(argc, argv, PrintRatios); }
+int main(int argc, char** argv) {
+  return RunBenchmarks(argc, argv, PrintRatios);
+}

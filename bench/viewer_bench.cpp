@@ -3,6 +3,7 @@
 // their ratio. A key press must stay within a display refresh.
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_desktop.h"
 #include "bench/times_reporter.h"
 
 #include <cstdio>
@@ -65,14 +66,8 @@ const BigFile& File() {
 
 // Before each wait of the viewer for input, queues Page Down while the measurement
 // runs; after it, asks the viewer to end the way a closed host window does.
-class KeyDesktop final : public korvant::Desktop {
+class KeyDesktop final : public BlackDesktop {
  public:
-  void Repaint() override {
-    korvant::HideMouse(regs);
-    korvant::gr::SetFillStyle(korvant::gr::kSolidFill, 0);
-    korvant::gr::Bar(0, 0, 639, 479);
-    korvant::ShowMouse(regs);
-  }
   void Pump() override {
     if (state_ && state_->KeepRunning()) {
       platform::ThePc().keyboard.Push(kPageDown);

@@ -1,0 +1,33 @@
+// What the toolkit benchmarks share: a desktop on a black screen and the full-screen
+// memcpy they are held against.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "toolkit/core/desktop.h"
+#include "toolkit/graphics/graphics.h"
+
+class BlackDesktop : public korvant::Desktop {
+ public:
+  void Repaint() override {
+    korvant::HideMouse(regs);
+    korvant::gr::SetFillStyle(korvant::gr::kSolidFill, 0);
+    korvant::gr::Bar(0, 0, korvant::gr::GetMaxX(), korvant::gr::GetMaxY());
+    korvant::ShowMouse(regs);
+  }
+};
+
+// Copies the bytes of a 640 x 480 screen.
+inline void Memcpy(benchmark::State& state) {
+  constexpr std::size_t kScreenBytes = 640 * 480;
+  std::vector<std::uint8_t> from(kScreenBytes, 7), to(kScreenBytes);
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), kScreenBytes);
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+  }
+}
