@@ -18,6 +18,7 @@
 
 #include "animator/model/drawing.h"
 #include "animator/model/drawing_files.h"
+#include "animator/screen/editor_screen.h"
 #include "platform/dos/dos_paths.h"
 #include "platform/pc.h"
 #include "toolkit/core/desktop.h"
@@ -32,7 +33,8 @@ constexpr int kSavedFrames = 100;
 constexpr int kSavedPoints = 30000;
 constexpr double kRefreshNs = 16.7e6;
 
-using BenchDesktop = BlackDesktop;
+// The editor's own desktop, so that a redraw repaints the drawing as the editor does.
+using BenchDesktop = animator::EditorDesktop;
 
 const fs::path& Folder() {
   static const fs::path folder =
@@ -141,6 +143,21 @@ void DrawFullFrame(benchmark::State& state) {
 }
 BENCHMARK(DrawFullFrame);
 
+// The whole editor screen repainted over a full frame: the drawing, the panels and
+// the menu bar.
+void EditorRedrawAll(benchmark::State& state) {
+  BenchDesktop& desk = StartEditor();
+  animator::BuildScreen(desk);
+  animator::editor.drawOnAdd = false;
+  AddStroke(animator::kMostPoints, desk);
+  for (auto _ : state) {
+    korvant::RedrawAll(korvant::settings.keepPosition, korvant::settings.keepPosition, desk);
+    benchmark::ClobberMemory();
+  }
+  animator::DeleteFrame(0, desk);
+}
+BENCHMARK(EditorRedrawAll);
+
 // Each figure, its reference scaled by `scale`, and the ratio it must stay within
 // (0: measured only).
 struct Comparison {
@@ -154,6 +171,7 @@ constexpr Comparison kComparisons[] = {
     {"AppendAndWalk/32767", "AppendAndWalk/1024", 32767.0 / 1024, 2},
     {"SaveAndLoad", "BlockWriteAndRead", 1, 3},
     {"DrawFullFrame", "Memcpy", 1, 0},
+    {"EditorRedrawAll", "Memcpy", 1, 0},
 };
 
 // Prints the ratios; false when one is over its limit or a frame's redraw takes
@@ -171,10 +189,12 @@ bool PrintRatios(const TimesReporter& times) {
     std::printf("%-20s %14.0f %-20s %14.0f %8.2f %6.1f%s\n", c.figure, *figure, c.reference,
                 *reference, ratio, c.limit, over ? "  OVER" : "");
   }
-  if (const auto draw = times.Time("DrawFullFrame")) {
+  for (const char* name : {"DrawFullFrame", "EditorRedrawAll"}) {
+    const auto draw = times.Time(name);
+    if (!draw) continue;
     const bool over = *draw > kRefreshNs;
     within = within && !over;
-    std::printf("%-20s %14.0f %-20s %14.0f%s\n", "DrawFullFrame", *draw, "one refresh", kRefreshNs,
+    std::printf("%-20s %14.0f %-20s %14.0f%s\n", name, *draw, "one refresh", kRefreshNs,
                 over ? "  OVER A REFRESH" : "");
   }
   return within;

@@ -6,6 +6,7 @@
 
 #include "animator/model/drawing.h"
 #include "animator/model/drawing_files.h"
+#include "animator/render/playback.h"
 #include "animator/tools/drawing_tools.h"
 #include "animator/tools/modify_tools.h"
 #include "platform/pc.h"
@@ -361,6 +362,13 @@ void Act(std::int16_t event, kv::Desktop& desk) {
     case kLastFrame:
     case kFirstFrame:
       FrameCommand(static_cast<BarEvent>(event), desk);
+      break;
+    case kRunAll:
+    case kRunFromHere:
+      PlayFrames(event == kRunAll ? 1 : editor.currentFrameIndex, desk);
+      editor.repaintFlags = kKeepPicture;
+      kv::RedrawAll(kv::settings.keepPosition, kv::settings.keepPosition, desk);
+      editor.repaintFlags = 0;
       break;
     case kRenderMenu:
       RenderMenu(desk);
