@@ -16,6 +16,7 @@
 
 #include "platform/dos/dos_paths.h"
 #include "platform/pc.h"
+#include "tests/support/drawing_points.h"
 #include "tests/support/test_machine.h"
 #include "toolkit/support/heap.h"
 
@@ -52,9 +53,7 @@ std::map<std::string, std::string> Listing(const fs::path& folder) {
   return entries;
 }
 
-struct Point {
-  int x, y, colour, kind;
-};
+using korvant_test::Point;
 using Drawing = std::vector<std::vector<Point>>;
 
 // A PC whose drive D: is a fresh folder, D:\ current, with a fresh drawing.

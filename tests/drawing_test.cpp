@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/pc.h"
+#include "tests/support/drawing_points.h"
 #include "tests/support/test_machine.h"
 #include "toolkit/core/windows.h"
 #include "toolkit/graphics/graphics.h"
@@ -21,22 +22,9 @@ using animator::KindLine;
 using korvant_test::CountColour;
 using korvant_test::PixelAt;
 
-struct Point {
-  int x, y, colour, kind;
-  bool operator==(const Point&) const = default;
-};
-void PrintTo(const Point& p, std::ostream* out) {
-  *out << "(" << p.x << ", " << p.y << ", colour " << p.colour << ", kind " << p.kind << ")";
-}
-using Frame = std::vector<Point>;
-
-Frame PointsOf(const animator::FrameNode* frame) {
-  Frame points;
-  for (const animator::PointNode* p = frame->first; p; p = p->next) {
-    points.push_back({p->x, p->y, p->colour, p->kind});
-  }
-  return points;
-}
+using korvant_test::Frame;
+using korvant_test::Point;
+using korvant_test::PointsOf;
 
 std::vector<Frame> Frames() {
   std::vector<Frame> frames;

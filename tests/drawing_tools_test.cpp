@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "animator/model/drawing.h"
+#include "tests/support/drawing_points.h"
 #include "tests/support/test_machine.h"
 #include "toolkit/graphics/graphics.h"
 
@@ -21,22 +22,9 @@ using animator::KindLine;
 using korvant_test::CountColour;
 using korvant_test::PixelAt;
 
-struct Point {
-  int x, y, colour, kind;
-  bool operator==(const Point&) const = default;
-};
-void PrintTo(const Point& p, std::ostream* out) {
-  *out << "(" << p.x << ", " << p.y << ", colour " << p.colour << ", kind " << p.kind << ")";
-}
-using Frame = std::vector<Point>;
-
-Frame Points() {
-  Frame points;
-  for (const animator::PointNode* p = editor.currentFrame->first; p; p = p->next) {
-    points.push_back({p->x, p->y, p->colour, p->kind});
-  }
-  return points;
-}
+using korvant_test::Frame;
+using korvant_test::Point;
+using korvant_test::PointsOf;
 
 std::string Pos(int x, int y) {
   return std::to_string(x) + " " + std::to_string(y);
@@ -96,7 +84,7 @@ TEST_F(DrawingTools, RectangleGivesTheSameFivePointsFromEveryCorner) {
     SCOPED_TRACE(Pos(c.x1, c.y1) + " to " + Pos(c.x2, c.y2));
     Start(DragScript(c.x1, c.y1, c.x2, c.y2));
     Use(animator::kRectangleTool);
-    EXPECT_EQ(Points(), expected);
+    EXPECT_EQ(korvant_test::CurrentPoints(), expected);
     EXPECT_EQ(editor.undoCount, 5);
     EXPECT_TRUE(editor.drawOnAdd);
     EXPECT_EQ(PixelAt(160, 80), 15);
@@ -110,26 +98,26 @@ TEST_F(DrawingTools, ClickWithoutMovingGivesADegenerateShape) {
   Use(animator::kRectangleTool);
   Frame rectangle(4, Point{50, 60, 15, KindLine});
   rectangle.push_back({50, 60, 15, KindEnd});
-  EXPECT_EQ(Points(), rectangle);
+  EXPECT_EQ(korvant_test::CurrentPoints(), rectangle);
 
   Start(ClickScript(50, 60));
   Use(animator::kCircleTool);
   Frame circle(72, Point{50, 60, 15, KindLine});
   circle.push_back({50, 60, 15, KindEnd});
-  EXPECT_EQ(Points(), circle);
+  EXPECT_EQ(korvant_test::CurrentPoints(), circle);
   EXPECT_EQ(editor.undoCount, 73);
 }
 
 TEST_F(DrawingTools, ShapesKeepTheirPointsOffTheMarkerColumn) {
   Start("wait 10");
   animator::AddRectangle(600, 40, 666, 90, Desk());
-  EXPECT_EQ(Points()[1], (Point{667, 40, 15, KindLine}));
-  EXPECT_EQ(Points()[2], (Point{667, 90, 15, KindLine}));
+  EXPECT_EQ(korvant_test::CurrentPoints()[1], (Point{667, 40, 15, KindLine}));
+  EXPECT_EQ(korvant_test::CurrentPoints()[2], (Point{667, 90, 15, KindLine}));
   // The mouse stops at 639, but a circle's points may lie past the screen's edge.
   Start(DragScript(600, 240, 600, 306));
   Use(animator::kCircleTool);
-  EXPECT_EQ(Points().front(), (Point{667, 240, 15, KindLine}));
-  EXPECT_EQ(Points().back(), (Point{667, 240, 15, KindEnd}));
+  EXPECT_EQ(korvant_test::CurrentPoints().front(), (Point{667, 240, 15, KindLine}));
+  EXPECT_EQ(korvant_test::CurrentPoints().back(), (Point{667, 240, 15, KindEnd}));
 }
 
 // Circles are dragged from (300, 240) to (350, 240), radius 50; ellipses to the corner
@@ -196,7 +184,7 @@ TEST_F(DrawingTools, RoundShapesPlaceAPointEveryPointsSpaceDegrees) {
     editor.pointsSpace = static_cast<std::int16_t>(c.space);
     animator::drawingTools.drawRadius = c.radius;
     Use(c.tool);
-    const Frame points = Points();
+    const Frame points = korvant_test::CurrentPoints();
     ASSERT_EQ(points.size(), static_cast<std::size_t>(c.count));
     EXPECT_EQ(editor.undoCount, c.count);
     EXPECT_EQ(points.front(), (Point{toX, 240, 15, KindLine}));
@@ -211,7 +199,7 @@ TEST_F(DrawingTools, LineAddsItsTwoEndsInTheCurrentColour) {
   Start(DragScript(40, 300, 140, 350));
   editor.currentColour = 9;
   Use(animator::kLineTool);
-  EXPECT_EQ(Points(), (Frame{{40, 300, 9, KindLine}, {140, 350, 9, KindEnd}}));
+  EXPECT_EQ(korvant_test::CurrentPoints(), (Frame{{40, 300, 9, KindLine}, {140, 350, 9, KindEnd}}));
   EXPECT_EQ(editor.undoCount, 2);
   EXPECT_EQ(PixelAt(90, 325), 9);
   EXPECT_EQ(PixelAt(40, 300), 9);
@@ -230,7 +218,7 @@ TEST_F(DrawingTools, RightPressCancelsEveryTool) {
     Start(DragScript(100, 100, 200, 200, "right"));
     editor.undoCount = 9;
     Use(c.tool);
-    EXPECT_TRUE(Points().empty());
+    EXPECT_TRUE(korvant_test::CurrentPoints().empty());
     EXPECT_EQ(editor.undoCount, c.undoAfter);
     EXPECT_EQ(CountColour(0, 0, 639, 479, 0), 640 * 480);
   }
@@ -265,7 +253,7 @@ TEST_F(DrawingTools, FreeHandAddsAPointPerSampleAndEndsTheStroke) {
     Start(c.script);
     animator::drawingTools.drawRadius = c.radius;
     Use(animator::kFreeHandTool);
-    EXPECT_EQ(Points(), c.expected);
+    EXPECT_EQ(korvant_test::CurrentPoints(), c.expected);
     EXPECT_EQ(editor.undoCount, static_cast<int>(c.expected.size()));
     for (const Point& p : c.expected) EXPECT_EQ(PixelAt(p.x, p.y), 15);
   }
@@ -277,8 +265,8 @@ TEST_F(DrawingTools, FillSeedsTheReleasePositionAndFloodsTheShape) {
   editor.currentColour = 4;
   animator::AddRectangle(100, 100, 200, 150, Desk());
   Use(animator::kFillTool);
-  EXPECT_EQ(Points().size(), 6u);
-  EXPECT_EQ(Points().back(), (Point{103, 120, 4, KindFill}));
+  EXPECT_EQ(korvant_test::CurrentPoints().size(), 6u);
+  EXPECT_EQ(korvant_test::CurrentPoints().back(), (Point{103, 120, 4, KindFill}));
   EXPECT_EQ(editor.undoCount, 1);
   EXPECT_EQ(CountColour(100, 100, 200, 150, 4), 101 * 51);
   EXPECT_EQ(CountColour(0, 0, 639, 99, 4), 0);
@@ -300,7 +288,7 @@ TEST_F(DrawingTools, DragOutlineLeavesTheScreenAsItWas) {
     background();
     Use(tool);
     const std::vector<std::uint8_t> dragged = korvant_test::Screen();
-    const Frame points = Points();
+    const Frame points = korvant_test::CurrentPoints();
 
     Start("wait 10");
     background();

@@ -12,6 +12,7 @@
 
 #include "animator/model/drawing.h"
 #include "animator/screen/editor_screen.h"
+#include "tests/support/drawing_points.h"
 #include "tests/support/test_machine.h"
 #include "toolkit/core/windows.h"
 #include "toolkit/support/mouse.h"
@@ -22,22 +23,9 @@ using animator::editor;
 using animator::KindEnd;
 using animator::KindLine;
 
-struct Point {
-  int x, y, colour, kind;
-  bool operator==(const Point&) const = default;
-};
-void PrintTo(const Point& p, std::ostream* out) {
-  *out << "(" << p.x << ", " << p.y << ", colour " << p.colour << ", kind " << p.kind << ")";
-}
-using Frame = std::vector<Point>;
-
-Frame CurrentFrame() {
-  Frame points;
-  for (const animator::PointNode* p = editor.currentFrame->first; p; p = p->next) {
-    points.push_back({p->x, p->y, p->colour, p->kind});
-  }
-  return points;
-}
+using korvant_test::Frame;
+using korvant_test::Point;
+using korvant_test::PointsOf;
 
 // Replaces the current frame's points; the cursor ends on the last one.
 void SetFrame(const Frame& points, korvant::Desktop& desk) {
@@ -147,7 +135,8 @@ TEST(InsertPoint, SplitsStraightSegmentsAtEveryPixel) {
       const int x = c.from.x + i * sx, y = c.from.y + i * sy;
       RunTool(animator::kInsertPointTool, desk);
       const Frame expected{c.from, {x, y, c.from.colour, KindLine}, c.to, end};
-      ASSERT_EQ(CurrentFrame(), expected) << c.name << " at (" << x << ", " << y << ")";
+      ASSERT_EQ(korvant_test::CurrentPoints(), expected)
+          << c.name << " at (" << x << ", " << y << ")";
       EXPECT_EQ(editor.currentPointIndex, 3) << c.name;
       SetFrame(frame, desk);
     }
@@ -169,12 +158,12 @@ TEST(InsertPoint, NoInnerPixelSplitsASlantedSegment) {
   korvant::Desktop& desk = StartEditor(script, frame);
   for (int i = 0; i < presses; ++i) {
     RunTool(animator::kInsertPointTool, desk);
-    ASSERT_EQ(CurrentFrame(), frame) << "press " << i;
+    ASSERT_EQ(korvant_test::CurrentPoints(), frame) << "press " << i;
   }
   // The segment's end pixel does qualify, and the new point goes where it is dragged.
   RunTool(animator::kInsertPointTool, desk);
   const Frame split{frame[0], {130, 90, 15, KindLine}, frame[1], frame[2]};
-  EXPECT_EQ(CurrentFrame(), split);
+  EXPECT_EQ(korvant_test::CurrentPoints(), split);
 }
 
 TEST(InsertPoint, FindsNoSegmentToSplit) {
@@ -192,7 +181,7 @@ TEST(InsertPoint, FindsNoSegmentToSplit) {
   for (const auto& c : cases) {
     korvant::Desktop& desk = StartEditor(Drag(c.x, c.y, c.x + 20, c.y + 20), c.frame);
     RunTool(animator::kInsertPointTool, desk);
-    EXPECT_EQ(CurrentFrame(), c.frame) << c.name;
+    EXPECT_EQ(korvant_test::CurrentPoints(), c.frame) << c.name;
   }
 }
 
@@ -208,7 +197,7 @@ TEST(MovePoint, MovesTheFirstPointInTheBoxToTheRelease) {
     animator::SeekPoint(2);
     RunTool(animator::kMovePointTool, desk);
     const Frame expected{{c.releaseX, c.releaseY, 5, KindLine}, frame[1], frame[2]};
-    EXPECT_EQ(CurrentFrame(), expected);
+    EXPECT_EQ(korvant_test::CurrentPoints(), expected);
     EXPECT_EQ(editor.currentPointIndex, 2) << "the cursor goes back where it was";
   }
 }
@@ -217,7 +206,7 @@ TEST(MovePoint, ChangesNothingWithoutAPointUnderTheHeldMouse) {
   const Frame frame{{100, 100, 5, KindLine}, {200, 100, 5, KindEnd}};
   korvant::Desktop& desk = StartEditor(Drag(103, 100, 150, 150), frame);
   RunTool(animator::kMovePointTool, desk);
-  EXPECT_EQ(CurrentFrame(), frame);
+  EXPECT_EQ(korvant_test::CurrentPoints(), frame);
 }
 
 TEST(DeletePoint, RemovesThePointAndMendsThePolyline) {
@@ -236,7 +225,7 @@ TEST(DeletePoint, RemovesThePointAndMendsThePolyline) {
   for (const auto& c : cases) {
     korvant::Desktop& desk = StartEditor(c.script, frame);
     RunTool(animator::kDeletePointTool, desk);
-    EXPECT_EQ(CurrentFrame(), c.expected) << c.name;
+    EXPECT_EQ(korvant_test::CurrentPoints(), c.expected) << c.name;
   }
 }
 
@@ -260,14 +249,14 @@ TEST(MoveArea, LeftClickMovesThePointsOnTheEdgesToo) {
     expected[i].x += 10;
     expected[i].y += 20;
   }
-  EXPECT_EQ(CurrentFrame(), expected);
+  EXPECT_EQ(korvant_test::CurrentPoints(), expected);
   EXPECT_EQ(editor.currentPointIndex, 7);
 }
 
 TEST(MoveArea, RightClickChangesNothing) {
   korvant::Desktop& desk = StartEditor(FloatArea(160, 170, "right"), kSquare);
   RunTool(animator::kMoveAreaTool, desk);
-  EXPECT_EQ(CurrentFrame(), kSquare);
+  EXPECT_EQ(korvant_test::CurrentPoints(), kSquare);
   EXPECT_EQ(korvant_test::CountColour(0, 30, 639, 479, 15), 0) << "the rectangle is gone";
 }
 
@@ -277,7 +266,7 @@ TEST(MoveArea, KeepsMovedPointsOffTheMarkerX) {
   korvant::Desktop& desk =
       StartEditor(Drag(560, 290, 620, 310) + "move 636 300\nwait 40\nclick 636 300 left\n", frame);
   RunTool(animator::kMoveAreaTool, desk);
-  EXPECT_EQ(CurrentFrame(), (Frame{{667, 300, 4, KindEnd}}));
+  EXPECT_EQ(korvant_test::CurrentPoints(), (Frame{{667, 300, 4, KindEnd}}));
 }
 
 TEST(DeleteArea, DeletesThePointsInsideAndMendsKinds) {
@@ -295,7 +284,7 @@ TEST(DeleteArea, DeletesThePointsInsideAndMendsKinds) {
   for (const auto& c : cases) {
     korvant::Desktop& desk = StartEditor(c.script, kSquare);
     RunTool(animator::kDeleteAreaTool, desk);
-    EXPECT_EQ(CurrentFrame(), c.expected) << c.name;
+    EXPECT_EQ(korvant_test::CurrentPoints(), c.expected) << c.name;
     EXPECT_EQ(editor.currentPointIndex, static_cast<int>(c.expected.size())) << c.name;
   }
 }
@@ -314,13 +303,13 @@ TEST(Undo, RemovesExactlyTheLastShapeThenOnePointAtATime) {
            desk);
   editor.undoCount = 5;
   animator::Undo(desk);
-  EXPECT_EQ(CurrentFrame(), line);
+  EXPECT_EQ(korvant_test::CurrentPoints(), line);
   EXPECT_EQ(editor.undoCount, 1);
   EXPECT_EQ(editor.currentPointIndex, 2);
   animator::Undo(desk);
-  EXPECT_EQ(CurrentFrame(), (Frame{{10, 10, 3, KindEnd}}));
+  EXPECT_EQ(korvant_test::CurrentPoints(), (Frame{{10, 10, 3, KindEnd}}));
   animator::Undo(desk);
-  EXPECT_EQ(CurrentFrame(), Frame{});
+  EXPECT_EQ(korvant_test::CurrentPoints(), Frame{});
   EXPECT_EQ(editor.currentPointIndex, 0);
 }
 
@@ -335,9 +324,10 @@ TEST(Undo, AfterAFrameStepRemovesOnlyTheLastPoint) {
   animator::GoToFrame(1);
   animator::DrawPointsFrom(1, desk);
   animator::Undo(desk);
-  EXPECT_EQ(CurrentFrame(), (Frame{first[0], {80, 10, 3, KindEnd}}));
+  EXPECT_EQ(korvant_test::CurrentPoints(), (Frame{first[0], {80, 10, 3, KindEnd}}));
   animator::GoToFrame(2);
-  EXPECT_EQ(CurrentFrame(), (Frame{{200, 200, 9, KindLine}, {250, 200, 9, KindEnd}}));
+  EXPECT_EQ(korvant_test::CurrentPoints(),
+            (Frame{{200, 200, 9, KindLine}, {250, 200, 9, KindEnd}}));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "animator/tools/drawing_tools.h"
 
+#include "animator/tools/tool_mouse.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <utility>
@@ -22,25 +24,6 @@ void ResetDrawingTools() {
 namespace {
 
 namespace gr = korvant::gr;
-
-struct Mouse {
-  int x = 0, y = 0;
-  std::uint16_t buttons = 0;
-  bool SameSpot(const Mouse& other) const { return x == other.x && y == other.y; }
-};
-
-Mouse ReadMouse(korvant::Desktop& desk) {
-  Mouse m;
-  korvant::GetMouse(m.x, m.y, m.buttons, desk.regs);
-  return m;
-}
-
-// The press that started a tool is normally still held, so this returns at once.
-Mouse WaitForButton(korvant::Desktop& desk) {
-  Mouse m;
-  WaitMouse(m.x, m.y, m.buttons, false, desk);
-  return m;
-}
 
 // A radius times a sine or cosine, to the nearest pixel with halves away from zero.
 int Scaled(double radius, double ratio) {
@@ -137,15 +120,15 @@ void DrawPreview(int x1, int y1, int x2, int y2, std::uint8_t tool) {
 
 void DragShape(std::uint8_t tool, korvant::Desktop& desk) {
   gr::SetColor(editor.currentColour);
-  const Mouse start = WaitForButton(desk);
+  const ToolMouse start = WaitForButton(desk);
   if (start.buttons == korvant::kRightButtonBit) return;
-  Mouse current = start;
+  ToolMouse current = start;
   gr::SetWriteMode(gr::kXorPut);
   korvant::HideMouse(desk.regs);
   DrawPreview(start.x, start.y, current.x, current.y, tool);
   while (current.buttons != 0) {
-    Mouse next = ReadMouse(desk);
-    while (next.buttons != 0 && next.SameSpot(current)) next = ReadMouse(desk);
+    ToolMouse next = ReadMouse(desk);
+    while (next.buttons != 0 && next.SamePlace(current)) next = ReadMouse(desk);
     DrawPreview(start.x, start.y, current.x, current.y, tool);
     current = next;
     DrawPreview(start.x, start.y, current.x, current.y, tool);
@@ -213,13 +196,13 @@ void AddLine(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2,
 
 void FreeHand(korvant::Desktop& desk) {
   editor.undoCount = 0;
-  const Mouse anchor = WaitForButton(desk);
+  const ToolMouse anchor = WaitForButton(desk);
   if (anchor.buttons == korvant::kRightButtonBit) return;
-  Mouse last = anchor;
-  Mouse now = anchor;
+  ToolMouse last = anchor;
+  ToolMouse now = anchor;
   do {
     now = ReadMouse(desk);
-    while (now.buttons != 0 && now.SameSpot(last)) now = ReadMouse(desk);
+    while (now.buttons != 0 && now.SamePlace(last)) now = ReadMouse(desk);
     if (drawingTools.drawRadius) {
       AddLine(Coord(last.x), Coord(last.y), Coord(anchor.x), Coord(anchor.y), Colour(), desk);
       editor.undoCount = static_cast<std::int16_t>(editor.undoCount + 2);

@@ -1,5 +1,7 @@
 #include "animator/tools/modify_tools.h"
 
+#include "animator/tools/tool_mouse.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -17,25 +19,6 @@ namespace {
 
 namespace gr = korvant::gr;
 
-struct MouseRead {
-  int x = 0, y = 0;
-  std::uint16_t buttons = 0;
-  bool SamePlace(int px, int py) const { return x == px && y == py; }
-};
-
-MouseRead ReadMouse(korvant::Desktop& desk) {
-  MouseRead m;
-  korvant::GetMouse(m.x, m.y, m.buttons, desk.regs);
-  return m;
-}
-
-// The mouse once a button is down (normally at once: the press that started the tool).
-MouseRead WaitForButton(korvant::Desktop& desk) {
-  MouseRead m;
-  WaitMouse(m.x, m.y, m.buttons, false, desk);
-  return m;
-}
-
 void Redraw(korvant::Desktop& desk) {
   korvant::RedrawAll(korvant::settings.keepPosition, korvant::settings.keepPosition, desk);
 }
@@ -45,7 +28,7 @@ void Redraw(korvant::Desktop& desk) {
 template <typename DrawAt>
 void FollowHeldMouse(int& x, int& y, DrawAt draw, korvant::Desktop& desk) {
   for (;;) {
-    const MouseRead m = ReadMouse(desk);
+    const ToolMouse m = ReadMouse(desk);
     if (m.SamePlace(x, y) && m.buttons != 0) continue;
     draw(x, y);
     x = m.x;
@@ -65,7 +48,7 @@ struct AreaRect {
 // the screen, with the XOR write mode and the mouse cursor hidden.
 AreaRect DragArea(korvant::Desktop& desk) {
   gr::SetColor(editor.currentColour);
-  const MouseRead start = WaitForButton(desk);
+  const ToolMouse start = WaitForButton(desk);
   int x = start.x, y = start.y;
   gr::SetWriteMode(gr::kXorPut);
   korvant::HideMouse(desk.regs);
@@ -147,7 +130,7 @@ void PickPoint(std::uint8_t tool, korvant::Desktop& desk) {
   if (!editor.currentFrame || !editor.currentFrame->first) return;
   const std::int16_t saved = editor.currentPointIndex;
   for (;;) {
-    const MouseRead m = ReadMouse(desk);
+    const ToolMouse m = ReadMouse(desk);
     const std::int16_t hit = FindHit(tool, m.x, m.y);
     if (hit != 0) {
       SeekPoint(hit);
@@ -161,7 +144,7 @@ void PickPoint(std::uint8_t tool, korvant::Desktop& desk) {
 
 void DragMarker(std::int16_t& x, std::int16_t& y, korvant::Desktop& desk) {
   gr::SetColor(editor.currentPoint ? editor.currentPoint->colour : editor.currentColour);
-  const MouseRead start = ReadMouse(desk);
+  const ToolMouse start = ReadMouse(desk);
   int mx = start.x, my = start.y;
   gr::SetWriteMode(gr::kXorPut);
   korvant::HideMouse(desk.regs);
@@ -181,9 +164,9 @@ void MoveArea(korvant::Desktop& desk) {
   korvant::SetMousePosition((area.x2 - area.x1) / 2 + area.x1, (area.y2 - area.y1) / 2 + area.y1,
                             desk.regs);
   // The rectangle floats with the button up until a click: left drops, right cancels.
-  const MouseRead start = ReadMouse(desk);
+  const ToolMouse start = ReadMouse(desk);
   int dx = 0, dy = 0;
-  MouseRead m;
+  ToolMouse m;
   do {
     m = ReadMouse(desk);
     const bool click =
