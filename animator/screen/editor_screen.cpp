@@ -1,5 +1,7 @@
 #include "animator/screen/editor_screen.h"
 
+#include "animator/screen/options.h"
+
 #include <array>
 #include <span>
 #include <string_view>
@@ -7,8 +9,10 @@
 #include "animator/model/drawing.h"
 #include "animator/model/drawing_files.h"
 #include "animator/render/playback.h"
+#include "animator/render/render.h"
 #include "animator/tools/drawing_tools.h"
 #include "animator/tools/modify_tools.h"
+#include "animator/tools/optimize.h"
 #include "platform/pc.h"
 #include "platform/services.h"
 #include "toolkit/core/buttons.h"
@@ -35,10 +39,6 @@ namespace kv = korvant;
 
 constexpr int kButtonStyle = 4;
 constexpr std::string_view kDrawingMask = "*.2de";
-
-bool ButtonMode() {
-  return kv::settings.buttonMode != 0;
-}
 
 struct BarButton {
   std::int16_t x1, y1, x2, y2;
@@ -148,11 +148,6 @@ void Held(kv::Desktop& desk, Item item) {
 }
 
 // A playing sound is paused first; a file that cannot be played is skipped.
-void StartSound(std::string_view name) {
-  if (kv::soundPlayer.soundPlaying) kv::PauseSound();
-  kv::PlaySoundFile(name);
-}
-
 std::string FreeMemoryText() {
   return kv::LongToText(static_cast<std::int32_t>(kv::FreeHeapMemory()));
 }
@@ -221,15 +216,13 @@ void ToolMenu(const Menu& menu, std::uint8_t base, kv::Desktop& desk) {
   screen.currentTool = static_cast<std::uint8_t>(base + item);
 }
 
-// Menus whose items open settings or render windows not part of this screen: they
-// close and change nothing.
-void InertMenu(const Menu& menu, kv::Desktop& desk) {
-  RunMenu(menu, desk);
-  kv::CloseWindow(1, desk);
-}
-
 void SetupMenu(kv::Desktop& desk) {
-  InertMenu(kSetupMenuLayout, desk);
+  const int item = RunMenu(kSetupMenuLayout, desk);
+  if (item == 0) {
+    kv::CloseWindow(1, desk);
+  } else {
+    Held(desk, [&] { RunSetupItem(item, desk); });
+  }
   kv::SetButtonEnabled(kSoundMenu, kv::settings.soundOn, desk);
 }
 
@@ -284,7 +277,10 @@ void SoundMenu(kv::Desktop& desk) {
 
 void RenderMenu(kv::Desktop& desk) {
   kv::settings.windowType = 0;
-  InertMenu(kRenderMenuLayout, desk);
+  const int item = RunMenu(kRenderMenuLayout, desk);
+  kv::CloseWindow(1, desk);
+  if (item == 1) RenderImagesCommand(desk);
+  if (item == 2) RunAnimationCommand(desk);
 }
 
 // A frame left empty by a delete gets a new empty frame 1.
@@ -348,6 +344,9 @@ void Act(std::int16_t event, kv::Desktop& desk) {
     case kUndo:
       Undo(desk);
       break;
+    case kOptimize:
+      OptimizeCommand(desk);
+      break;
     case kRefresh:
       RedrawScreen(desk);
       break;
@@ -379,6 +378,15 @@ void Act(std::int16_t event, kv::Desktop& desk) {
 }
 
 }  // namespace
+
+bool ButtonMode() {
+  return kv::settings.buttonMode != 0;
+}
+
+void StartSound(std::string_view name) {
+  if (kv::soundPlayer.soundPlaying) kv::PauseSound();
+  kv::PlaySoundFile(name);
+}
 
 void EditorDesktop::Repaint() {
   if ((editor.repaintFlags & kKeepPicture) == 0) {

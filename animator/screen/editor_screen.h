@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "toolkit/core/desktop.h"
 
@@ -48,7 +49,7 @@ enum BarEvent : std::int16_t {
 // What the screen keeps besides the drawing model.
 struct ScreenState {
   std::uint8_t currentTool = 0;  // 0 none, 1..6 drawing tools, 100 none, 101..105 modify tools
-  bool romanianHelp = false;     // the Help items show the Romanian texts
+  bool romanianHelp = true;      // the Help items show the Romanian texts
   int renderDriver = 0;          // the 256-colour driver's number, for rendering
   std::string soundFileName;     // the sound file last chosen for playing
   bool exitConfirmed = false;
@@ -72,6 +73,11 @@ void DrawFrameCounter(korvant::Desktop& desk);
 // Until a mouse button is down (or, with `orKey`, a key is waiting, or the host asks
 // to quit); the last mouse reading is left in x, y and buttons.
 void WaitMouse(int& x, int& y, std::uint16_t& buttons, bool orKey, korvant::Desktop& desk);
+
+// The mode flag the editor's own buttons are added with.
+bool ButtonMode();
+// Stops what plays and starts the sound file `name`.
+void StartSound(std::string_view name);
 
 // The editor program: starts the toolkit, builds the screen and runs until the exit
 // confirmation is answered with yes.
