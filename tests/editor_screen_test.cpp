@@ -11,6 +11,7 @@
 #include "animator/model/drawing.h"
 #include "platform/dos/dos_paths.h"
 #include "platform/pc.h"
+#include "tests/support/drawing_points.h"
 #include "tests/support/test_machine.h"
 #include "toolkit/core/windows.h"
 #include "toolkit/dialogs/text_viewer.h"
@@ -23,18 +24,9 @@ using animator::editor;
 using animator::screen;
 using korvant_test::PixelAt;
 
-struct Point {
-  int x, y, colour, kind;
-  bool operator==(const Point&) const = default;
-};
-
-std::vector<Point> CurrentPoints() {
-  std::vector<Point> points;
-  for (const animator::PointNode* p = editor.currentFrame->first; p; p = p->next) {
-    points.push_back({p->x, p->y, p->colour, p->kind});
-  }
-  return points;
-}
+using korvant_test::Frame;
+using korvant_test::Point;
+using korvant_test::PointsOf;
 
 template <typename Case>
 std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
@@ -131,7 +123,7 @@ TEST_P(FrameCommands, MoveAddAndDeleteFrames) {
   ASSERT_TRUE(Steps(1));
   EXPECT_EQ(editor.currentFrameIndex, c.index);
   EXPECT_EQ(editor.frameCount, c.count);
-  EXPECT_EQ(static_cast<int>(CurrentPoints().size()), c.points);
+  EXPECT_EQ(static_cast<int>(korvant_test::CurrentPoints().size()), c.points);
   EXPECT_EQ(OpenWindows(), 1u);
 }
 
@@ -145,11 +137,11 @@ TEST_F(EditorScreen, NewFrameMovesLaterFramesUp) {
     AddPoints(k);
   }
   animator::GoToFrame(2);
-  const std::vector<Point> source = CurrentPoints();
+  const std::vector<Point> source = korvant_test::CurrentPoints();
   ASSERT_TRUE(Steps(1));
-  EXPECT_EQ(CurrentPoints(), source);
+  EXPECT_EQ(korvant_test::CurrentPoints(), source);
   animator::GoToFrame(4);
-  EXPECT_EQ(CurrentPoints().size(), 3u);
+  EXPECT_EQ(korvant_test::CurrentPoints().size(), 3u);
 }
 
 struct MenuCase {
@@ -190,7 +182,7 @@ TEST_F(EditorScreen, KeyOverDrawingAreaGoesToTheButtons) {
   screen.currentTool = 1;
   ASSERT_TRUE(Steps(1));
   EXPECT_EQ(editor.currentColour, 5);
-  EXPECT_TRUE(CurrentPoints().empty());
+  EXPECT_TRUE(korvant_test::CurrentPoints().empty());
 }
 
 TEST_F(EditorScreen, PaletteKeysChooseWithoutRedrawing) {
@@ -212,10 +204,10 @@ TEST_F(EditorScreen, PressWithoutToolChangesNothing) {
     AddPoints(3);
     animator::DrawPointsFrom(1, *desk_);
     screen.currentTool = static_cast<std::uint8_t>(tool);
-    const std::vector<Point> points = CurrentPoints();
+    const std::vector<Point> points = korvant_test::CurrentPoints();
     const std::vector<std::uint8_t> before = korvant_test::Screen();
     ASSERT_TRUE(Steps(1));
-    EXPECT_EQ(CurrentPoints(), points) << tool;
+    EXPECT_EQ(korvant_test::CurrentPoints(), points) << tool;
     EXPECT_EQ(korvant_test::Screen(), before) << tool;
   }
 }
@@ -241,14 +233,14 @@ TEST_F(EditorScreen, DeleteAreaThroughTheModifyMenu) {
   AddPoints(5);
   ASSERT_TRUE(Steps(2));
   EXPECT_EQ(screen.currentTool, 105);
-  EXPECT_TRUE(CurrentPoints().empty());
+  EXPECT_TRUE(korvant_test::CurrentPoints().empty());
   EXPECT_EQ(PixelAt(105, 200), 0);
 }
 
 TEST_F(EditorScreen, RectangleToolDrawsIntoTheFrame) {
   Start("key t\nwait 300\nkey r\nwait 300\ndrag 100 100 200 150 10\n");
   ASSERT_TRUE(Steps(2));
-  EXPECT_EQ(CurrentPoints().size(), 5u);
+  EXPECT_EQ(korvant_test::CurrentPoints().size(), 5u);
   EXPECT_EQ(PixelAt(150, 100), 15);
   EXPECT_EQ(PixelAt(20, 455), 0) << "the palette is drawn again after the tool";
 }
@@ -257,9 +249,9 @@ TEST_F(EditorScreen, UndoButtonTakesBackTheShape) {
   Start("key t\nwait 300\nkey l\nwait 300\ndrag 100 100 200 150 10\nwait 300\nkey u\n");
   AddPoints(2);
   ASSERT_TRUE(Steps(2));
-  ASSERT_EQ(CurrentPoints().size(), 4u);
+  ASSERT_EQ(korvant_test::CurrentPoints().size(), 4u);
   ASSERT_TRUE(Steps(1));
-  EXPECT_EQ(CurrentPoints().size(), 2u);
+  EXPECT_EQ(korvant_test::CurrentPoints().size(), 2u);
 }
 
 // Opens the exit confirmation from the File menu or by closing the host window.
@@ -290,7 +282,7 @@ TEST_P(ExitConfirmation, OnlyYesLeaves) {
   platform::ThePc().quitRequested = c.fromHost;
   EXPECT_EQ(Steps(1), !c.exits);
   EXPECT_FALSE(platform::ThePc().quitRequested);
-  EXPECT_EQ(CurrentPoints().size(), 2u);
+  EXPECT_EQ(korvant_test::CurrentPoints().size(), 2u);
   if (!c.exits) {
     EXPECT_EQ(OpenWindows(), 1u);
     EXPECT_EQ(PixelAt(300, 250), 0) << "the confirmation is gone";
@@ -317,27 +309,27 @@ TEST_F(EditorScreen, SaveThenOpenBringsTheDrawingBack) {
   AddPoints(4);
   animator::NewFrame(*desk_);
   AddPoints(2);
-  const std::vector<Point> second = CurrentPoints();
+  const std::vector<Point> second = korvant_test::CurrentPoints();
   ASSERT_TRUE(Steps(1));
   EXPECT_TRUE(std::filesystem::exists(folder.path() / "PIC.2DE"));
   EXPECT_EQ(OpenWindows(), 1u);
   ASSERT_TRUE(Steps(1));
   EXPECT_EQ(editor.frameCount, 1);
-  EXPECT_TRUE(CurrentPoints().empty());
+  EXPECT_TRUE(korvant_test::CurrentPoints().empty());
   ASSERT_TRUE(Steps(1));
   EXPECT_EQ(OpenWindows(), 1u);
   EXPECT_EQ(editor.frameCount, 2);
   animator::GoToFrame(2);
-  EXPECT_EQ(CurrentPoints(), second);
+  EXPECT_EQ(korvant_test::CurrentPoints(), second);
   animator::GoToFrame(1);
-  EXPECT_EQ(CurrentPoints().size(), 4u);
+  EXPECT_EQ(korvant_test::CurrentPoints().size(), 4u);
 }
 
 TEST_F(EditorScreen, CancelledOpenKeepsTheDrawing) {
   Start("key f\nwait 300\nkey o\nwait 500\nkey Esc\nwait 500\n");
   AddPoints(3);
   ASSERT_TRUE(Steps(1));
-  EXPECT_EQ(CurrentPoints().size(), 3u);
+  EXPECT_EQ(korvant_test::CurrentPoints().size(), 3u);
   EXPECT_EQ(OpenWindows(), 1u);
 }
 
