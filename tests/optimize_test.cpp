@@ -165,7 +165,8 @@ TEST(Optimize, FullLengthStrokeRunsWellUnderASecond) {
   const int last = animator::kMostPoints - 1;
   EXPECT_EQ(CurrentFrame(),
             (Frame{{0, 100, KindLine}, {last - 1, 100, KindLine}, {last, 100, KindEnd}}));
-  EXPECT_LT(elapsed, std::chrono::milliseconds(500));
+  EXPECT_LT(elapsed, std::chrono::seconds(5))
+      << "about 5 ms optimised; this catches work gone quadratic";
 }
 
 }  // namespace

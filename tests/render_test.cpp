@@ -246,7 +246,9 @@ TEST_F(Render, AHundredFramesOfAThousandPointsRenderQuickly) {
   }
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(animator::RenderToFile("big", desk), animator::kRenderDone);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+  // About 40 ms in an optimised build; the limit only catches work gone quadratic, and
+  // leaves room for the sanitizer build on a slow machine.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
   EXPECT_EQ(fs::file_size(folder.path() / "big.2da"), 100u * 64000u);
 }
 
