@@ -18,8 +18,11 @@
 
 #include "animator/model/drawing.h"
 #include "animator/model/drawing_files.h"
+#include "animator/render/render.h"
 #include "animator/screen/editor_screen.h"
+#include "platform/dos/dos_files.h"
 #include "platform/dos/dos_paths.h"
+#include "platform/graphics/linked_images.h"
 #include "platform/pc.h"
 #include "toolkit/core/desktop.h"
 #include "toolkit/core/windows.h"
@@ -158,6 +161,52 @@ void EditorRedrawAll(benchmark::State& state) {
 }
 BENCHMARK(EditorRedrawAll);
 
+// Rendering 100 frames of 1000 points into an animation file.
+void RenderHundredFrames(benchmark::State& state) {
+  BenchDesktop& desk = StartEditor();
+  animator::screen.renderDriver = korvant::gr::InstallUserDriver(korvant::kSvgaDriverName);
+  korvant::gr::RegisterDriver(korvant::gr::kSvga256DriverImage);
+  for (int f = 1; f <= 100; ++f) {
+    if (f > 1) animator::NewFrame(desk);
+    AddStroke(1000, desk);
+  }
+  for (auto _ : state) {
+    if (animator::RenderToFile("bench", desk) != animator::kRenderDone) {
+      state.SkipWithError("the render failed");
+    }
+  }
+  animator::DeleteFrame(0, desk);
+}
+BENCHMARK(RenderHundredFrames)->Unit(benchmark::kMillisecond);
+
+// One image of an animation file put on the 320 x 200 screen, as the player shows it
+// with no delay between images.
+void PlayOneImage(benchmark::State& state) {
+  BenchDesktop& desk = StartEditor();
+  animator::screen.renderDriver = korvant::gr::InstallUserDriver(korvant::kSvgaDriverName);
+  korvant::gr::RegisterDriver(korvant::gr::kSvga256DriverImage);
+  for (int f = 1; f <= 10; ++f) {
+    if (f > 1) animator::NewFrame(desk);
+    AddStroke(1000, desk);
+  }
+  if (animator::RenderToFile("play", desk) != animator::kRenderDone ||
+      !animator::OpenAnimation("play.2da")) {
+    state.SkipWithError("no animation file");
+    return;
+  }
+  animator::SetGraphMode(animator::screen.renderDriver, korvant::gr::kSvga320x200, desk);
+  for (auto _ : state) {
+    animator::ShowNextImage();
+    benchmark::ClobberMemory();
+  }
+  state.counters["images/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  platform::CloseFile(animator::render.renderFile);
+  animator::BackToEditorScreen(desk);
+  animator::DeleteFrame(0, desk);
+}
+BENCHMARK(PlayOneImage);
+
 // Each figure, its reference scaled by `scale`, and the ratio it must stay within
 // (0: measured only).
 struct Comparison {
@@ -172,6 +221,7 @@ constexpr Comparison kComparisons[] = {
     {"SaveAndLoad", "BlockWriteAndRead", 1, 3},
     {"DrawFullFrame", "Memcpy", 1, 0},
     {"EditorRedrawAll", "Memcpy", 1, 0},
+    {"PlayOneImage", "Memcpy", 1, 0},
 };
 
 // Prints the ratios; false when one is over its limit or a frame's redraw takes
