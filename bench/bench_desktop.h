@@ -6,8 +6,11 @@
 
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
+#include "platform/graphics/graph.h"
+#include "platform/pc.h"
 #include "toolkit/core/desktop.h"
 #include "toolkit/graphics/graphics.h"
 
@@ -20,6 +23,18 @@ class BlackDesktop : public korvant::Desktop {
     korvant::ShowMouse(regs);
   }
 };
+
+// A fresh headless PC (quiet, never stopped for idling) with the toolkit started on
+// `desk`, windows opening at once.
+inline void StartBenchDesktop(korvant::Desktop& desk, platform::PcConfig config = {}) {
+  config.captureConsole = true;
+  config.idleExitMs = ~std::uint64_t{0};
+  platform::StartPc(std::move(config));
+  graph::ResetGraphics();
+  korvant::ResetToolkit();
+  korvant::settings.zoomOpen = false;
+  desk.Init();
+}
 
 // Copies the bytes of a 640 x 480 screen.
 inline void Memcpy(benchmark::State& state) {

@@ -51,15 +51,9 @@ BenchDesktop& StartEditor() {
   static BenchDesktop desk;
   animator::DeleteFrame(0, desk);  // before the toolkit's reset forgets its bytes
   platform::PcConfig config;
-  config.captureConsole = true;
-  config.idleExitMs = ~std::uint64_t{0};
   config.heapBytes = std::uint64_t{1} << 30;
   config.drives['D'] = Folder().string();
-  platform::StartPc(config);
-  graph::ResetGraphics();
-  korvant::ResetToolkit();
-  korvant::settings.zoomOpen = false;
-  desk.Init();
+  StartBenchDesktop(desk, config);
   platform::ChangeDirectory("D:\\");
   animator::InitDrawing(desk);
   animator::editor.drawOnAdd = false;

@@ -78,14 +78,8 @@ class KeyDesktop final : public BlackDesktop {
 KeyDesktop& StartToolkit() {
   static KeyDesktop desk;
   platform::PcConfig config;
-  config.captureConsole = true;
-  config.idleExitMs = ~std::uint64_t{0};
   config.drives['D'] = Folder().path().string();
-  platform::StartPc(config);
-  graph::ResetGraphics();
-  korvant::ResetToolkit();
-  korvant::settings.zoomOpen = false;
-  desk.Init();
+  StartBenchDesktop(desk, config);
   platform::ChangeDirectory("D:\\");
   return desk;
 }

@@ -20,19 +20,11 @@
 
 namespace {
 
-
 using BenchDesktop = BlackDesktop;
 
 BenchDesktop& StartToolkit() {
   static BenchDesktop desk;
-  platform::PcConfig config;
-  config.captureConsole = true;
-  config.idleExitMs = ~std::uint64_t{0};
-  platform::StartPc(config);
-  graph::ResetGraphics();
-  korvant::ResetToolkit();
-  korvant::settings.zoomOpen = false;
-  desk.Init();
+  StartBenchDesktop(desk);
   return desk;
 }
 
