@@ -34,7 +34,6 @@ namespace fs = std::filesystem;
 
 constexpr int kSavedFrames = 100;
 constexpr int kSavedPoints = 30000;
-constexpr double kRefreshNs = 16.7e6;
 
 // The editor's own desktop, so that a redraw repaints the drawing as the editor does.
 using BenchDesktop = animator::EditorDesktop;

@@ -136,7 +136,6 @@ const Figure kFigures[] = {
     {"DownKey", "DownKey/iterations:" + std::to_string(kDownPresses), true},
     {"PageDownKey", "PageDownKey/iterations:" + std::to_string(kPageDownPresses), true},
 };
-constexpr double kRefreshNs = 16.7e6;  // one display refresh
 
 // Prints each figure against the folder's iteration; false when a key press takes
 // longer than a refresh.

@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+// One display refresh, the bound for anything the user waits on.
+inline constexpr double kRefreshNs = 16.7e6;
+
 class TimesReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {

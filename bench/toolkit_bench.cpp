@@ -94,7 +94,6 @@ BENCHMARK(PumpKeyToFiftiethButton);
 
 constexpr const char* kFigures[] = {"RedrawAllOfEightWindows", "MoveTitledWindow",
                                     "PumpKeyToFiftiethButton"};
-constexpr double kRefreshNs = 16.7e6;  // one display refresh
 
 // Prints each figure against the memcpy; false when one takes longer than a refresh.
 bool PrintRatios(const TimesReporter& times) {

@@ -122,7 +122,6 @@ void PageDownKey(benchmark::State& state) {
 }
 BENCHMARK(PageDownKey)->Iterations(kPages);
 
-constexpr double kRefreshNs = 16.7e6;  // one display refresh
 
 // Prints the key press against fread; false when a press takes longer than a refresh.
 bool PrintRatios(const TimesReporter& times) {
