@@ -29,14 +29,12 @@ class Animator : public ::testing::Test {
   // The colour numbers of a rectangle of a dump the script took, row by row (empty when
   // the dump is missing).
   std::vector<int> DumpedArea(const std::string& name, int x1, int y1, int x2, int y2) {
-    const std::string pgm = korvant_test::ReadFile(scratch_.path() / (name + ".pgm"));
+    const std::vector<std::uint8_t> dump =
+        korvant_test::ReadDump(scratch_.path() / (name + ".pgm"));
     std::vector<int> colours;
-    if (pgm.size() != kHeader + 640 * 480) return colours;
+    if (dump.empty()) return colours;
     for (int y = y1; y <= y2; ++y) {
-      for (int x = x1; x <= x2; ++x) {
-        colours.push_back(
-            static_cast<unsigned char>(pgm[kHeader + static_cast<std::size_t>(y) * 640 + x]));
-      }
+      for (int x = x1; x <= x2; ++x) colours.push_back(dump[static_cast<std::size_t>(y) * 640 + x]);
     }
     return colours;
   }
@@ -45,7 +43,6 @@ class Animator : public ::testing::Test {
     const std::vector<int> pixel = DumpedArea(name, x, y, x, y);
     return pixel.empty() ? -1 : pixel[0];
   }
-  static constexpr std::size_t kHeader = sizeof("P5\n640 480\n255\n") - 1;
   korvant_test::TempFolder scratch_;
 };
 

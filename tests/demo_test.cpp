@@ -39,10 +39,10 @@ class Demo : public ::testing::Test {
   }
   // The colour number at (x, y) of a dump the script took.
   int Dumped(const std::string& name, int x, int y) {
-    const std::string pgm = korvant_test::ReadFile(scratch_.path() / (name + ".pgm"));
-    const std::size_t header = std::string("P5\n640 480\n255\n").size();
-    if (pgm.size() != header + 640 * 480) return -1;
-    return static_cast<unsigned char>(pgm[header + static_cast<std::size_t>(y) * 640 + x]);
+    const std::vector<std::uint8_t> dump =
+        korvant_test::ReadDump(scratch_.path() / (name + ".pgm"));
+    if (dump.empty()) return -1;
+    return dump[static_cast<std::size_t>(y) * 640 + x];
   }
   static std::string Log(const std::string& boxes, const std::string& logFile,
                          const std::string& trackers) {

@@ -143,17 +143,7 @@ int Info(const std::string& path) {
   std::string error;
   const std::optional<RpdFile> file = ReadRpd(path, error);
   if (!file) return Fail(kBadInput, error);
-  const rpd::Header& header = file->header;
-  const bool sixteenBit = rpd::IsSixteenBit(header);
-  const std::uint32_t fps = rpd::FramesPerSecond(header);
-  const std::size_t frameBytes =
-      (sixteenBit ? 2u : 1u) * static_cast<std::size_t>(rpd::Channels(header));
-  const double seconds = fps == 0 ? 0.0 : static_cast<double>(file->data.size() / frameBytes) / fps;
-  std::printf("play command: 0x%02X (%s samples)\n", header.playCommand,
-              sixteenBit ? "16-bit" : "8-bit");
-  std::printf("channels:     %s\n", header.stereo ? "stereo" : "mono");
-  std::printf("sample rate:  %u (%u frames a second)\n", unsigned{header.sampleRate}, fps);
-  std::printf("sound data:   %zu bytes, %.3f s\n", file->data.size(), seconds);
+  std::fputs(rpd::Describe(file->header, file->data.size()).c_str(), stdout);
   return 0;
 }
 

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -22,10 +23,17 @@ struct PngFailure {
 // Shots are written without a console; libpng's warnings would only clutter stderr.
 void OnPngWarning(png_structp, png_const_charp) {}
 
+// The picture to encode: RGB triples, or one palette index a pixel with its palette.
+struct PngPicture {
+  int width, height;
+  const std::uint8_t* pixels;
+  const png_color* palette;  // none for RGB
+  int paletteSize;
+};
+
 // libpng reports errors by longjmp out of its calls, so only plain data lives in this
 // function across the setjmp: no destructor would run on the error path.
-bool EncodePng(std::FILE* file, int width, int height, const std::uint8_t* rgb,
-               PngFailure& failure) {
+bool EncodePng(std::FILE* file, const PngPicture& picture, PngFailure& failure) {
   png_structp png =
       png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, OnPngError, OnPngWarning);
   if (png == nullptr) {
@@ -43,12 +51,17 @@ bool EncodePng(std::FILE* file, int width, int height, const std::uint8_t* rgb,
     return false;
   }
   png_init_io(png, file);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
+  const bool indexed = picture.palette != nullptr;
+  png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width),
+               static_cast<png_uint_32>(picture.height), 8,
+               indexed ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  if (indexed) png_set_PLTE(png, info, picture.palette, picture.paletteSize);
   png_write_info(png, info);
-  const std::size_t stride = static_cast<std::size_t>(width) * 3;
-  for (int y = 0; y < height; ++y) png_write_row(png, rgb + static_cast<std::size_t>(y) * stride);
+  const std::size_t stride = static_cast<std::size_t>(picture.width) * (indexed ? 1 : 3);
+  for (int y = 0; y < picture.height; ++y) {
+    png_write_row(png, picture.pixels + static_cast<std::size_t>(y) * stride);
+  }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
   return true;
@@ -75,11 +88,9 @@ bool CheckSize(const std::string& path, int width, int height, std::size_t bytes
   return true;
 }
 
-// Writes through `fill` into PATH.tmp and renames that over PATH only once it is complete,
-// so a failed write leaves neither a partial image nor the temporary file behind.
-// `fill(file, reason)` returns false with `reason` set when it fails.
-template <typename Fill>
-bool WriteReplacing(const std::string& path, std::string& error, Fill fill) {
+}  // namespace
+
+bool WriteReplacing(const std::string& path, std::string& error, const FileFill& fill) {
   const std::string temporary = path + ".tmp";
   std::FILE* file = std::fopen(temporary.c_str(), "wb");
   if (file == nullptr) return Fail(error, path, std::strerror(errno));
@@ -98,14 +109,34 @@ bool WriteReplacing(const std::string& path, std::string& error, Fill fill) {
   return Fail(error, path, reason);
 }
 
-}  // namespace
-
 bool WritePng(const std::string& path, int width, int height, std::span<const std::uint8_t> rgb,
               std::string& error) {
   if (!CheckSize(path, width, height, 3, rgb.size(), error)) return false;
   return WriteReplacing(path, error, [&](std::FILE* file, std::string& reason) {
     PngFailure failure{};
-    if (EncodePng(file, width, height, rgb.data(), failure)) return true;
+    if (EncodePng(file, {width, height, rgb.data(), nullptr, 0}, failure)) return true;
+    reason = failure.reason;
+    return false;
+  });
+}
+
+bool WriteIndexedPng(const std::string& path, int width, int height,
+                     std::span<const std::uint8_t> pixels, std::span<const std::uint32_t> palette,
+                     std::string& error) {
+  if (!CheckSize(path, width, height, 1, pixels.size(), error)) return false;
+  if (palette.empty() || palette.size() > 256) {
+    return Fail(error, path, std::to_string(palette.size()) + " palette colours");
+  }
+  std::vector<png_color> colours;
+  for (const std::uint32_t rgb : palette) {
+    colours.push_back({static_cast<png_byte>(rgb >> 16), static_cast<png_byte>(rgb >> 8),
+                       static_cast<png_byte>(rgb)});
+  }
+  return WriteReplacing(path, error, [&](std::FILE* file, std::string& reason) {
+    PngFailure failure{};
+    const PngPicture picture{width, height, pixels.data(), colours.data(),
+                             static_cast<int>(colours.size())};
+    if (EncodePng(file, picture, failure)) return true;
     reason = failure.reason;
     return false;
   });

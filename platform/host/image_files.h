@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <functional>
 #include <span>
 #include <string>
 
@@ -12,8 +14,20 @@ namespace platform {
 bool WritePng(const std::string& path, int width, int height, std::span<const std::uint8_t> rgb,
               std::string& error);
 
+// One palette index a pixel, with `palette` (0xRRGGBB, 1 to 256 colours) stored beside.
+bool WriteIndexedPng(const std::string& path, int width, int height,
+                     std::span<const std::uint8_t> pixels, std::span<const std::uint32_t> palette,
+                     std::string& error);
+
 // One byte a pixel, maxval 255.
 bool WritePgm(const std::string& path, int width, int height, std::span<const std::uint8_t> pixels,
               std::string& error);
+
+// Writes a file through `fill` into PATH.tmp and renames that over PATH only once it is
+// complete, so a failed write leaves neither a partial file nor the temporary one behind
+// and an old file at PATH stays whole. `fill(file, reason)` returns false with `reason`
+// set when it fails; `error` then names the file and the reason.
+using FileFill = std::function<bool(std::FILE* file, std::string& reason)>;
+bool WriteReplacing(const std::string& path, std::string& error, const FileFill& fill);
 
 }  // namespace platform

@@ -5,12 +5,22 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <string_view>
 
 namespace korvant_test {
 
 std::string ReadFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::vector<std::uint8_t> ReadDump(const std::filesystem::path& path) {
+  static constexpr std::string_view kHeader = "P5\n640 480\n255\n";
+  const std::string pgm = ReadFile(path);
+  if (pgm.size() != kHeader.size() + 640 * 480 || pgm.compare(0, kHeader.size(), kHeader) != 0) {
+    return {};
+  }
+  return {pgm.begin() + static_cast<std::ptrdiff_t>(kHeader.size()), pgm.end()};
 }
 
 Outcome RunProgram(const std::filesystem::path& program, const std::string& args,

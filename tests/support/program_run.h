@@ -1,8 +1,10 @@
 // Running a built program as a user would, and collecting what it printed.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace korvant_test {
 
@@ -12,6 +14,10 @@ struct Outcome {
 };
 
 std::string ReadFile(const std::filesystem::path& path);
+
+// The colour numbers of a 640 x 480 screen a script's `dump` wrote, row by row; empty
+// when the file is missing or is not such a dump.
+std::vector<std::uint8_t> ReadDump(const std::filesystem::path& path);
 
 // Runs `program` with `args` (a shell command line's arguments), `env` before it
 // (VAR=VALUE ...), in the folder `cwd` (the test's own when empty), with no input;

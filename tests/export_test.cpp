@@ -1,0 +1,331 @@
+// korvant-export end to end: drawings drawn as the editor draws them, animations as
+// GIFs and PNGs, what --info tells, and bad input that leaves every output as it was.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "animator/model/drawing.h"
+#include "animator/model/drawing_files.h"
+#include "platform/dos/dos_files.h"
+#include "platform/dos/dos_paths.h"
+#include "platform/video/vga.h"
+#include "tests/support/drawing_points.h"
+#include "tests/support/image_read.h"
+#include "tests/support/program_run.h"
+#include "tests/support/test_machine.h"
+#include "toolkit/core/desktop.h"
+#include "toolkit/core/settings.h"
+#include "tools/rpd_format.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using animator::KindEnd, animator::KindFill, animator::KindLine;
+using korvant_test::Frame;
+using korvant_test::Outcome;
+
+constexpr char kExit[] = "key f\nwait 300\nkey x\nwait 500\nkey y\n";
+
+class Export : public ::testing::Test {
+ protected:
+  Outcome Run(const std::string& args) {
+    return korvant_test::RunProgram(fs::path(KORVANT_BIN_DIR) / "korvant-export", args,
+                                    scratch_.path(), "", scratch_.path());
+  }
+  // Saves `frames` as the drawing file `name` in the scratch folder, through the
+  // editor's own model on a fresh machine.
+  void SaveDrawing(const std::vector<Frame>& frames, const char* name) {
+    platform::PcConfig config;
+    config.drives['D'] = scratch_.path().string();
+    korvant_test::TestDesktop& desk = korvant_test::StartDesktop("wait 10", config);
+    animator::InitDrawing(desk);
+    animator::DeleteFrame(0, desk);
+    animator::editor.drawOnAdd = false;
+    for (const Frame& frame : frames) {
+      animator::NewFrame(desk);
+      for (const korvant_test::Point& p : frame) {
+        animator::AddPoint(static_cast<std::int16_t>(p.x), static_cast<std::int16_t>(p.y),
+                           static_cast<std::uint8_t>(p.colour), static_cast<std::uint8_t>(p.kind),
+                           desk);
+      }
+    }
+    animator::SaveDrawing(std::string("D:\\") + name, desk);
+    animator::DeleteFrame(0, desk);
+    ASSERT_TRUE(fs::exists(scratch_.path() / name));
+  }
+  // The editor, headless in the scratch folder, on `script`.
+  Outcome Editor(const std::string& script) {
+    const fs::path file = scratch_.Write("script.txt", "wait 500\n" + script);
+    return korvant_test::RunProgram(
+        fs::path(KORVANT_BIN_DIR) / "animator",
+        "--headless --script '" + file.string() + "' --shots '" + scratch_.path().string() + "'",
+        scratch_.path(), "", scratch_.path());
+  }
+  // The names in the scratch folder, sorted.
+  std::vector<std::string> Names(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  korvant_test::TempFolder scratch_;
+};
+
+// The 0xRRGGBB colour that palette scheme `scheme` gives colour `c` on the screen.
+std::uint32_t SchemeColour(int scheme, int c) {
+  const korvant::Rgb& rgb =
+      korvant::kPaletteSchemes[static_cast<std::size_t>(scheme - 1)][static_cast<std::size_t>(c)];
+  const auto level = [](std::uint8_t v) {
+    return std::uint32_t{platform::Expand6To8(korvant::DacLevel(v))};
+  };
+  return level(rgb.red) << 16 | level(rgb.green) << 8 | level(rgb.blue);
+}
+
+// An animation file's images: image k has colour (x / 20 + y / 10 + k) % 16 at (x, y).
+std::string Animation(int images) {
+  std::string bytes(static_cast<std::size_t>(images) * animator::kImageBytes, '\0');
+  for (int k = 0; k < images; ++k) {
+    for (int y = 0; y < animator::kRenderHeight; ++y) {
+      for (int x = 0; x < animator::kRenderWidth; ++x) {
+        bytes[animator::PixelOffset(static_cast<std::uint32_t>(k), x, y)] =
+            static_cast<char>((x / 20 + y / 10 + k) % 16);
+      }
+    }
+  }
+  return bytes;
+}
+
+std::uint8_t AnimationPixel(const std::string& bytes, int image, int x, int y) {
+  return static_cast<std::uint8_t>(
+      bytes[animator::PixelOffset(static_cast<std::uint32_t>(image), x, y)]);
+}
+
+TEST_F(Export, DrawingFramesEqualTheEditorsScreen) {
+  // A filled box, a line that leaves the screen, single pixels, a kind the editor draws
+  // as a pixel; the second frame another filled shape.
+  const Frame box = {{100, 100, 12, KindLine}, {300, 100, 12, KindLine}, {300, 250, 12, KindLine},
+                     {100, 250, 12, KindLine}, {100, 100, 12, KindEnd},  {200, 180, 12, KindFill},
+                     {50, 60, 3, KindLine},    {700, 420, 3, KindEnd},   {400, 300, 9, KindEnd},
+                     {410, 300, 10, 7},        {-20, 600, 5, KindEnd}};
+  const Frame triangle = {{350, 50, 14, KindLine},  {600, 400, 14, KindLine},
+                          {200, 400, 14, KindLine}, {350, 50, 14, KindEnd},
+                          {380, 300, 14, KindFill}, {380, 300, 1, KindEnd}};
+  SaveDrawing({box, triangle}, "PIC.2DE");
+  const Outcome editor = Editor(
+      "key f\nwait 300\nkey o\nwait 800\nclick 70 137\nwait 300\ntype pic.2de\nwait 100\n"
+      "key Enter\nwait 800\ndump second\nkey v\nwait 300\ndump first\n" +
+      std::string(kExit));
+  ASSERT_EQ(editor.status, 0) << editor.err;
+  const Outcome run = Run("PIC.2DE frames");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(Names(scratch_.path() / "frames"),
+            (std::vector<std::string>{"PIC-0001.png", "PIC-0002.png"}));
+
+  // Between the menu bar and the panels the editor's screen is the drawing alone.
+  constexpr int kTop = 30, kBottom = 440;
+  const struct {
+    const char* png;
+    const char* dump;
+    int x, y, inside;  // a pixel inside the frame's filled shape, and its colour
+  } frames[] = {{"PIC-0001.png", "first", 250, 200, 12}, {"PIC-0002.png", "second", 380, 350, 14}};
+  for (const auto& frame : frames) {
+    const auto png = korvant_test::ReadIndexedPng(scratch_.path() / "frames" / frame.png);
+    const std::vector<std::uint8_t> dump =
+        korvant_test::ReadDump(scratch_.path() / (std::string(frame.dump) + ".pgm"));
+    ASSERT_TRUE(png) << frame.png;
+    ASSERT_FALSE(dump.empty()) << frame.dump;
+    ASSERT_EQ(png->width, 640);
+    ASSERT_EQ(png->height, 480);
+    int differing = 0;
+    for (int y = kTop; y <= kBottom; ++y) {
+      for (int x = 0; x < 640; ++x) differing += png->At(x, y) != dump[y * 640u + x];
+    }
+    EXPECT_EQ(differing, 0) << frame.png;
+    EXPECT_EQ(png->At(frame.x, frame.y), frame.inside) << frame.png;
+    EXPECT_EQ(png->At(5, 470), 0) << "no panels, colour 0 all round";
+    ASSERT_EQ(png->palette.size(), 16u);
+    for (int c = 0; c < 16; ++c) EXPECT_EQ(png->palette[c], SchemeColour(6, c)) << c;
+  }
+}
+
+TEST_F(Export, AnimationGivesAGifOfEveryImageWithTheDelayAndPalette) {
+  const std::string bytes = Animation(3);
+  scratch_.Write("walk.2da", bytes);
+  const struct {
+    std::string options;
+    int delayCs, scheme;
+  } cases[] = {{"--delay 250", 25, 6}, {"", 10, 6}, {"--palette 2 --delay 40", 4, 2}};
+  for (const auto& c : cases) {
+    const Outcome run = Run("walk.2da walk.gif " + c.options);
+    ASSERT_EQ(run.status, 0) << c.options << run.err;
+    const auto gif = korvant_test::ReadGif(scratch_.path() / "walk.gif");
+    ASSERT_TRUE(gif) << c.options;
+    ASSERT_EQ(gif->size(), 3u) << c.options;
+    for (int k = 0; k < 3; ++k) {
+      const korvant_test::IndexedImage& image = (*gif)[static_cast<std::size_t>(k)];
+      EXPECT_EQ(image.delayCs, c.delayCs) << c.options;
+      ASSERT_EQ(image.width, 320);
+      ASSERT_EQ(image.height, 200);
+      int differing = 0;
+      for (int y = 0; y < 200; ++y) {
+        for (int x = 0; x < 320; ++x) differing += image.At(x, y) != AnimationPixel(bytes, k, x, y);
+      }
+      EXPECT_EQ(differing, 0) << "image " << k;
+      ASSERT_EQ(image.palette.size(), 256u);
+      for (int colour = 0; colour < 16; ++colour) {
+        EXPECT_EQ(image.palette[colour], SchemeColour(c.scheme, colour)) << c.options;
+      }
+    }
+  }
+}
+
+TEST_F(Export, ScaleMakesEveryPixelASquareBlock) {
+  const std::string bytes = Animation(2);
+  scratch_.Write("walk.2da", bytes);
+  ASSERT_EQ(Run("walk.2da big --scale 3").status, 0);
+  const auto png = korvant_test::ReadIndexedPng(scratch_.path() / "big" / "walk-0002.png");
+  ASSERT_TRUE(png);
+  ASSERT_EQ(png->width, 960);
+  ASSERT_EQ(png->height, 600);
+  int differing = 0;
+  for (int y = 0; y < 600; ++y) {
+    for (int x = 0; x < 960; ++x)
+      differing += png->At(x, y) != AnimationPixel(bytes, 1, x / 3, y / 3);
+  }
+  EXPECT_EQ(differing, 0);
+
+  ASSERT_EQ(Run("walk.2da big.gif --scale 2").status, 0);
+  const auto gif = korvant_test::ReadGif(scratch_.path() / "big.gif");
+  ASSERT_TRUE(gif);
+  ASSERT_EQ(gif->size(), 2u);
+  EXPECT_EQ((*gif)[0].width, 640);
+  EXPECT_EQ((*gif)[0].height, 400);
+  EXPECT_EQ((*gif)[1].At(641 % 640, 3), AnimationPixel(bytes, 1, 0, 1));
+}
+
+TEST_F(Export, FramesPicksARangeAndTellsWhenTheFileHasFewer) {
+  scratch_.Write("walk.2da", Animation(3));
+  ASSERT_EQ(Run("walk.2da some --frames 2-3").status, 0);
+  EXPECT_EQ(Names(scratch_.path() / "some"),
+            (std::vector<std::string>{"walk-0002.png", "walk-0003.png"}));
+  ASSERT_EQ(Run("walk.2da one.gif --frames 3").status, 0);
+  const auto gif = korvant_test::ReadGif(scratch_.path() / "one.gif");
+  ASSERT_TRUE(gif);
+  ASSERT_EQ(gif->size(), 1u);
+  EXPECT_EQ((*gif)[0].At(0, 0), 2);
+
+  const Outcome beyond = Run("walk.2da more.gif --frames 2-4");
+  EXPECT_EQ(beyond.status, 1);
+  EXPECT_NE(beyond.err.find("walk.2da: has 3 frames"), std::string::npos) << beyond.err;
+  EXPECT_FALSE(fs::exists(scratch_.path() / "more.gif"));
+}
+
+TEST_F(Export, LongExportsShowTheirProgress) {
+  scratch_.Write("long.2da", Animation(25));
+  const Outcome run = Run("long.2da long.gif --delay 0");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("Exporting 25 images to long.gif"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("Done: 25 images"), std::string::npos) << run.out;
+  EXPECT_EQ(run.err, "");
+}
+
+TEST_F(Export, InfoTellsWhatAFileHolds) {
+  SaveDrawing({{{1, 2, 3, KindLine}, {4, 5, 3, KindEnd}}, {}, {{7, 8, 9, KindEnd}}}, "INFO.2DE");
+  scratch_.Write("walk.2da", Animation(3));
+  std::string sound(rpd::kHeaderSize + 11025, '\x80');
+  const auto header = rpd::EncodeHeader({rpd::kPlay8Bit, false, 11025});
+  sound.replace(0, header.size(), reinterpret_cast<const char*>(header.data()), header.size());
+  scratch_.Write("beep.rpd", sound);
+  const struct {
+    const char* file;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"INFO.2DE",
+       {"INFO.2DE: drawing: 3 frames, 3 points", "frame 1: 2 points", "frame 2: 0 points",
+        "frame 3: 1 point"}},
+      {"walk.2da", {"walk.2da: animation: 3 images of 320 x 200"}},
+      {"beep.rpd",
+       {"play command: 0x14 (8-bit samples)", "channels:     mono",
+        "sample rate:  11025 (11025 frames a second)", "sound data:   11025 bytes, 1.000 s"}},
+  };
+  for (const auto& c : cases) {
+    const Outcome run = Run(std::string("--info ") + c.file);
+    ASSERT_EQ(run.status, 0) << c.file << run.err;
+    for (const std::string& line : c.lines) {
+      EXPECT_NE(run.out.find(line + "\n"), std::string::npos) << c.file << ": " << run.out;
+    }
+  }
+}
+
+TEST_F(Export, BadInputSaysWhatIsWrongAndLeavesEveryOutputAsItWas) {
+  const std::string signature("\x00\x7D", 2), marker("\x9A\x02", 2);
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* what;
+  } cases[] = {
+      {"empty.2de", "", "is empty"},
+      {"text.2de", "hello", "is not a drawing file"},
+      {"cut.2de", signature + marker + std::string(6, '\x01'), "is cut short in frame 1"},
+      {"odd.2de", signature + marker + "\x05", "is cut short"},
+      {"early.2de", signature + std::string(8, '\x01'), "points come before the first frame"},
+      {"empty.2da", "", "is empty"},
+      {"cut.2da", std::string(animator::kImageBytes + 10, '\x01'), "is cut short"},
+      {"sound.rpd", std::string(60, '\x01'), "is a sound; only --info reads sounds"},
+      {"picture.bmp", "BM", "is not a drawing (.2de) or an animation (.2da)"},
+      {"missing.2de", "", "cannot be opened"},
+  };
+  scratch_.Write("out.gif", "the old GIF");
+  scratch_.Write("kept/cut-0001.png", "the old PNG");
+  for (const auto& c : cases) {
+    if (std::string(c.name) != "missing.2de") scratch_.Write(c.name, c.bytes);
+    for (const char* output : {"out.gif", "pngs", "kept"}) {
+      const Outcome run = Run(std::string(c.name) + " " + output);
+      EXPECT_EQ(run.status, 1) << c.name;
+      EXPECT_EQ(run.err.find(std::string("korvant-export: ") + c.name + ": "), 0u) << run.err;
+      EXPECT_NE(run.err.find(c.what), std::string::npos) << c.name << ": " << run.err;
+      EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    }
+    EXPECT_EQ(korvant_test::ReadFile(scratch_.path() / "out.gif"), "the old GIF") << c.name;
+    EXPECT_FALSE(fs::exists(scratch_.path() / "pngs")) << c.name;
+    EXPECT_EQ(Names(scratch_.path() / "kept"), std::vector<std::string>{"cut-0001.png"}) << c.name;
+    EXPECT_EQ(korvant_test::ReadFile(scratch_.path() / "kept" / "cut-0001.png"), "the old PNG");
+    EXPECT_FALSE(fs::exists(scratch_.path() / "out.gif.tmp")) << c.name;
+  }
+  const Outcome info = Run("--info cut.2de");
+  EXPECT_EQ(info.status, 1);
+  EXPECT_NE(info.err.find("cut.2de: is cut short"), std::string::npos) << info.err;
+}
+
+TEST_F(Export, BadCommandLinesAreRefusedBeforeAnythingIsRead) {
+  scratch_.Write("walk.2da", Animation(1));
+  const struct {
+    const char* args;
+    const char* what;
+  } cases[] = {
+      {"walk.2da out.gif --palette 9", "--palette wants a whole number from 1 to 8"},
+      {"walk.2da out.gif --scale 0", "--scale wants a whole number from 1 to 16"},
+      {"walk.2da out.gif --frames 3-2", "--frames wants A-B"},
+      {"walk.2da out.gif --delay", "--delay needs a value"},
+      {"walk.2da out.gif --speed 2", "unknown option --speed"},
+      {"walk.2da", "give an INPUT and an OUTPUT"},
+  };
+  for (const auto& c : cases) {
+    const Outcome run = Run(c.args);
+    EXPECT_EQ(run.status, 2) << c.args;
+    EXPECT_NE(run.err.find(c.what), std::string::npos) << c.args << ": " << run.err;
+    EXPECT_FALSE(fs::exists(scratch_.path() / "out.gif")) << c.args;
+  }
+  const Outcome help = Run("--help");
+  EXPECT_EQ(help.status, 0);
+  for (const char* option : {"--delay", "--palette", "--scale", "--frames", "--info", "--help"}) {
+    EXPECT_NE(help.out.find(option), std::string::npos) << option;
+  }
+}
+
+}  // namespace

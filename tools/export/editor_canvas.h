@@ -1,0 +1,37 @@
+// The editor's own screen on a headless PC, for drawing frames the way the editor
+// draws them and for reading the colours the editor and its animation player show.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "tools/export/input_files.h"
+
+namespace korvant_export {
+
+// 0xRRGGBB colours, a palette index each.
+using Palette = std::vector<std::uint32_t>;
+
+// One at a time: it owns the PC while it lives.
+class EditorCanvas {
+ public:
+  EditorCanvas();
+  ~EditorCanvas();
+  EditorCanvas(const EditorCanvas&) = delete;
+  EditorCanvas& operator=(const EditorCanvas&) = delete;
+
+  static constexpr int kWidth = 640, kHeight = 480;
+
+  // The 16 colours of the editing screen with palette scheme `scheme` (1..8).
+  Palette DrawingPalette(int scheme);
+  // The 256 colours of the animation player with palette scheme `scheme`.
+  Palette AnimationPalette(int scheme);
+
+  // The editor's drawing becomes `frames`.
+  void Load(const std::vector<DrawingFrame>& frames);
+  // Frame `n` (from 1) as the editor draws it, without point markers, on colour 0: a
+  // colour number a pixel, kWidth x kHeight.
+  std::vector<std::uint8_t> DrawFrame(int n);
+};
+
+}  // namespace korvant_export

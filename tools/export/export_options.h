@@ -1,0 +1,28 @@
+// korvant-export's command line.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace korvant_export {
+
+struct ExportOptions {
+  std::string input, output;  // output: a name ending in ".gif", or a folder
+  std::string infoFile;       // --info: describe this file instead of exporting
+  int delayMs = 100;          // between the images of a GIF, like the editor's framesDelay
+  int palette = 6;            // the editor's palette scheme
+  int scale = 1;
+  int firstFrame = 1, lastFrame = 0;  // from 1; lastFrame 0: to the end
+  bool help = false;
+};
+
+inline constexpr int kMostScale = 16;
+
+// nullopt with `error` set for a bad command line.
+std::optional<ExportOptions> ParseExportOptions(const std::vector<std::string>& args,
+                                                std::string& error);
+
+extern const char kExportHelp[];
+
+}  // namespace korvant_export
