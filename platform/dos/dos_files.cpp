@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "platform/dos/dos_paths.h"
@@ -67,6 +68,34 @@ void Open(DosFile& file, const std::filesystem::path& host, const char* mode,
   file.name = std::string(name);
 }
 
+// The host's disk faults (PcConfig) are made by these two alone. How many of `wanted`
+// bytes still fit on the disk.
+std::size_t RoomFor(std::size_t wanted) {
+  const Pc& pc = ThePc();
+  if (!pc.config.failWritesAfter) return wanted;
+  const std::uint64_t limit = *pc.config.failWritesAfter;
+  const std::uint64_t written = pc.dos.bytesWritten;
+  return written >= limit
+             ? 0
+             : static_cast<std::size_t>(std::min<std::uint64_t>(wanted, limit - written));
+}
+
+// How many of `wanted` bytes from the file's position can be read before the failing
+// byte; `failing` is set when the read would reach it (a file ending before it reads
+// to its end as usual).
+std::size_t Readable(const DosFile& file, std::size_t wanted, bool& failing) {
+  const std::optional<std::uint64_t>& bad = ThePc().config.failReadsAt;
+  if (!bad) return wanted;
+  const long at = std::ftell(file.handle);
+  if (at < 0) return wanted;
+  const auto from = static_cast<std::uint64_t>(at);
+  if (from > *bad || from + wanted <= *bad) return wanted;
+  struct stat info {};
+  failing =
+      fstat(fileno(file.handle), &info) != 0 || static_cast<std::uint64_t>(info.st_size) > *bad;
+  return static_cast<std::size_t>(*bad - from);
+}
+
 }  // namespace
 
 void OpenFile(DosFile& file, std::string_view name, OpenMode mode, std::uint32_t recordSize) {
@@ -91,19 +120,22 @@ void CreateFile(DosFile& file, std::string_view name, std::uint32_t recordSize) 
 
 std::uint32_t ReadBlock(DosFile& file, void* buffer, std::uint32_t records) {
   if (!Usable(file)) return 0;
-  const std::size_t bytes =
-      std::fread(buffer, 1, std::size_t{records} * file.recordSize, file.handle);
+  bool failing = false;
+  const std::size_t wanted = Readable(file, std::size_t{records} * file.recordSize, failing);
+  const std::size_t bytes = std::fread(buffer, 1, wanted, file.handle);
   if (std::ferror(file.handle)) {
     std::clearerr(file.handle);
-    SetIOError(kReadError);
+    failing = true;
   }
+  if (failing) SetIOError(kReadError);
   return static_cast<std::uint32_t>(bytes / file.recordSize);
 }
 
 std::uint32_t WriteBlock(DosFile& file, const void* buffer, std::uint32_t records) {
   if (!Usable(file)) return 0;
   const std::size_t wanted = std::size_t{records} * file.recordSize;
-  const std::size_t bytes = std::fwrite(buffer, 1, wanted, file.handle);
+  const std::size_t bytes = std::fwrite(buffer, 1, RoomFor(wanted), file.handle);
+  ThePc().dos.bytesWritten += bytes;
   if (bytes != wanted || std::fflush(file.handle) != 0) {
     std::clearerr(file.handle);
     SetIOError(kWriteError);

@@ -29,8 +29,11 @@ struct DosFile {
 void OpenFile(DosFile& file, std::string_view name, OpenMode mode, std::uint32_t recordSize);
 // Creates the file, or truncates it when it exists.
 void CreateFile(DosFile& file, std::string_view name, std::uint32_t recordSize);
-// Reads up to `records` records; the number of whole records read.
+// Reads up to `records` records; the number of whole records read. A read that meets
+// a bad place on the disk returns what lay before it and fails with error 100.
 std::uint32_t ReadBlock(DosFile& file, void* buffer, std::uint32_t records);
+// Writes `records` records; the number of whole records written. What a full disk
+// cannot hold is not written, and the write fails with error 101.
 std::uint32_t WriteBlock(DosFile& file, const void* buffer, std::uint32_t records);
 void SeekFile(DosFile& file, std::uint32_t record);
 // Size and position in records; 0 on error.

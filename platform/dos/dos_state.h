@@ -1,5 +1,6 @@
 // The DOS side of the PC: drives mapped to host folders, the current drive and the
-// current directory of each drive, and the file layer's sticky error code.
+// current directory of each drive, the file layer's sticky error code and what it
+// wrote.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +16,7 @@ struct DosState {
   std::map<char, std::string> currentDirs;  // per drive, "\" or "\DIR\SUB"
   int ioError = 0;                          // sticky until read by IOResult
   std::filesystem::path dataDir;            // the programs' data directory (may be empty)
+  std::uint64_t bytesWritten = 0;           // by every file, counted against a full disk
 };
 
 // Sets up drives from the host options (C: is / unless mapped) and makes the host's

@@ -88,6 +88,14 @@ std::optional<HostOptions> ParseOptions(int argc, const char* const* argv, std::
       if (!ParseNumber<std::uint64_t>(v, options.pc.idleExitMs, 0, std::uint64_t{1} << 40)) {
         return bad(v, "a number of milliseconds");
       }
+    } else if (option == "--fail-writes-after" || option == "--fail-reads-at") {
+      if (!value(v)) return std::nullopt;
+      std::uint64_t bytes = 0;
+      if (!ParseNumber<std::uint64_t>(v, bytes, 0, std::uint64_t{1} << 40)) {
+        return bad(v, "a number of bytes");
+      }
+      (option == "--fail-writes-after" ? options.pc.failWritesAfter : options.pc.failReadsAt) =
+          bytes;
     } else if (option == "--clock") {
       if (!value(v)) return std::nullopt;
       if (!ParseClock(v, options.pc.clockStartSeconds)) return bad(v, "HH:MM:SS");
@@ -114,22 +122,25 @@ std::optional<HostOptions> ParseOptions(int argc, const char* const* argv, std::
 std::string OptionsHelp(std::string_view program, std::string_view summary) {
   std::string text =
       "usage: " + std::string(program) + " [options]\n" + std::string(summary) + "\n\noptions:\n";
-  text += R"(  --headless           no window and no audio device; virtual time; needs --script
-  --script FILE        take keyboard and mouse input from FILE ('-' is standard input)
-  --record FILE        write every input event of the run to FILE
-  --shots DIR          folder for the script's shot and dump commands (default: .)
-  --audio-out FILE.wav write everything the sound card plays to a WAV file
-  --scale N            window size as a whole multiple of the screen (default: largest that fits)
-  --fullscreen         start in full screen (Alt+Enter toggles it)
-  --no-sound           the sound card does not answer
-  --dsp-version X.YY   the version the sound card's DSP reports (default 4.13)
-  --no-mouse           the mouse driver does not answer
-  --drive X=DIR        map DOS drive X to a host folder (default: C: is /)
-  --heap BYTES         the heap that free memory is counted against (default 16 MiB)
-  --clock HH:MM:SS     headless: time of day at the start (default 10:08:30)
-  --idle-exit MS       headless: stop MS virtual milliseconds after the script's last event
-                       (default 5000; exit status 3)
-  --help               this text
+  text +=
+      R"(  --headless                 no window and no audio device; virtual time; needs --script
+  --script FILE              take keyboard and mouse input from FILE ('-' is standard input)
+  --record FILE              write every input event of the run to FILE
+  --shots DIR                folder for the script's shot and dump commands (default: .)
+  --audio-out FILE.wav       write everything the sound card plays to a WAV file
+  --scale N                  window size as a multiple of the screen (default: largest that fits)
+  --fullscreen               start in full screen (Alt+Enter toggles it)
+  --no-sound                 the sound card does not answer
+  --dsp-version X.YY         the version the sound card's DSP reports (default 4.13)
+  --no-mouse                 the mouse driver does not answer
+  --drive X=DIR              map DOS drive X to a host folder (default: C: is /)
+  --heap BYTES               the heap that free memory is counted against (default 16 MiB)
+  --fail-writes-after BYTES  the disk is full once BYTES bytes in all were written to files
+  --fail-reads-at OFFSET     reading byte OFFSET of any file fails with a disk read error
+  --clock HH:MM:SS           headless: time of day at the start (default 10:08:30)
+  --idle-exit MS             headless: stop MS virtual milliseconds after the script's last
+                             event (default 5000; exit status 3)
+  --help                     this text
 
 In the window: Alt+Enter toggles full screen, F12 saves a screenshot.
 )";

@@ -150,12 +150,21 @@ class DiskPointer {
   bool shown_;
 };
 
+// Reads up to `count` bytes from file offset `at`; how many came. A read that fails
+// gives what lay before the bad place, and its error is dropped: the rest of the file
+// stays readable, and the file can still be closed.
+std::uint32_t ReadAt(std::int32_t at, std::uint8_t* into, std::int32_t count) {
+  platform::SeekFile(viewer.viewFile, static_cast<std::uint32_t>(at));
+  const std::uint32_t got =
+      platform::ReadBlock(viewer.viewFile, into, static_cast<std::uint32_t>(count));
+  ClearIOError();
+  return got;
+}
+
 // Fills the buffer from file offset `start`: 64000 bytes, or what remains of the file.
 void Load(std::int32_t start) {
   const std::int32_t wanted = std::clamp(viewer.fileSize - start, 0, kBlock);
-  platform::SeekFile(viewer.viewFile, static_cast<std::uint32_t>(start));
-  viewer.bufLen = static_cast<std::int32_t>(platform::ReadBlock(
-      viewer.viewFile, viewer.buffer.data(), static_cast<std::uint32_t>(wanted)));
+  viewer.bufLen = static_cast<std::int32_t>(ReadAt(start, viewer.buffer.data(), wanted));
   viewer.windowStart = start;
 }
 
@@ -186,8 +195,7 @@ std::int32_t PreviousLine(std::int32_t lineStart) {
 bool BufferStartsLine() {
   if (viewer.windowStart == 0) return true;
   std::uint8_t before = 0;
-  platform::SeekFile(viewer.viewFile, static_cast<std::uint32_t>(viewer.windowStart - 1));
-  return platform::ReadBlock(viewer.viewFile, &before, 1) == 1 && before == '\n';
+  return ReadAt(viewer.windowStart - 1, &before, 1) == 1 && before == '\n';
 }
 
 void LineDown(Desktop& desk) {
