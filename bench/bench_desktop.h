@@ -5,10 +5,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <cstring>
 #include <utility>
-#include <vector>
 
+#include "bench/times_reporter.h"
 #include "platform/graphics/graph.h"
 #include "platform/pc.h"
 #include "toolkit/core/desktop.h"
@@ -38,11 +37,5 @@ inline void StartBenchDesktop(korvant::Desktop& desk, platform::PcConfig config 
 
 // Copies the bytes of a 640 x 480 screen.
 inline void Memcpy(benchmark::State& state) {
-  constexpr std::size_t kScreenBytes = 640 * 480;
-  std::vector<std::uint8_t> from(kScreenBytes, 7), to(kScreenBytes);
-  for (auto _ : state) {
-    std::memcpy(to.data(), from.data(), kScreenBytes);
-    benchmark::DoNotOptimize(to.data());
-    benchmark::ClobberMemory();
-  }
+  CopyBytes(state, 640 * 480);
 }

@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -200,54 +199,23 @@ void PlayOneImage(benchmark::State& state) {
 }
 BENCHMARK(PlayOneImage);
 
-// Each figure, its reference scaled by `scale`, and the ratio it must stay within
-// (0: measured only).
-struct Comparison {
-  const char* figure;
-  const char* reference;
-  double scale;
-  double limit;
-};
-constexpr Comparison kComparisons[] = {
+const Comparison kComparisons[] = {
     // Per point, a full frame against a short one: 1 when the walk is linear.
-    {"AppendAndWalk/32767", "AppendAndWalk/1024", 32767.0 / 1024, 2},
-    {"SaveAndLoad", "BlockWriteAndRead", 1, 3},
-    {"DrawFullFrame", "Memcpy", 1, 0},
-    {"EditorRedrawAll", "Memcpy", 1, 0},
-    {"PlayOneImage", "Memcpy", 1, 0},
+    {.figure = "AppendAndWalk/32767",
+     .reference = "AppendAndWalk/1024",
+     .scale = 32767.0 / 1024,
+     .ratioLimit = 2},
+    {.figure = "SaveAndLoad", .reference = "BlockWriteAndRead", .ratioLimit = 3},
+    {.figure = "DrawFullFrame", .reference = "Memcpy", .timeLimitNs = kRefreshNs},
+    {.figure = "EditorRedrawAll", .reference = "Memcpy", .timeLimitNs = kRefreshNs},
+    {.figure = "PlayOneImage", .reference = "Memcpy"},
 };
-
-// Prints the ratios; false when one is over its limit or a frame's redraw takes
-// longer than a display refresh.
-bool PrintRatios(const TimesReporter& times) {
-  bool within = true;
-  std::printf("\n%-20s %14s %-20s %14s %8s %6s\n", "figure", "time (ns)", "reference", "time (ns)",
-              "ratio", "limit");
-  for (const Comparison& c : kComparisons) {
-    const auto figure = times.Time(c.figure), reference = times.Time(c.reference);
-    if (!figure || !reference) continue;
-    const double ratio = *figure / (*reference * c.scale);
-    const bool over = c.limit > 0 && ratio > c.limit;
-    within = within && !over;
-    std::printf("%-20s %14.0f %-20s %14.0f %8.2f %6.1f%s\n", c.figure, *figure, c.reference,
-                *reference, ratio, c.limit, over ? "  OVER" : "");
-  }
-  for (const char* name : {"DrawFullFrame", "EditorRedrawAll"}) {
-    const auto draw = times.Time(name);
-    if (!draw) continue;
-    const bool over = *draw > kRefreshNs;
-    within = within && !over;
-    std::printf("%-20s %14.0f %-20s %14.0f%s\n", name, *draw, "one refresh", kRefreshNs,
-                over ? "  OVER A REFRESH" : "");
-  }
-  return within;
-}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   fs::create_directories(Folder());
-  const int status = RunBenchmarks(argc, argv, PrintRatios);
+  const int status = RunBenchmarks(argc, argv, kComparisons);
   fs::remove_all(Folder());
   return status;
 }

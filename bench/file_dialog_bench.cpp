@@ -126,39 +126,18 @@ static_assert(kDownPresses < kFiles && kPageDownPresses * 13 < kFiles);
 BENCHMARK(DownKey)->Iterations(kDownPresses);
 BENCHMARK(PageDownKey)->Iterations(kPageDownPresses);
 
-struct Figure {
-  const char* label;
-  std::string name;  // as the reporter names the run
-  bool keyPress;
+const Comparison kComparisons[] = {
+    {.figure = "ListingRead", .reference = "DirectoryIterator"},
+    {.figure = "DownKey/iterations:" + std::to_string(kDownPresses),
+     .reference = "DirectoryIterator",
+     .timeLimitNs = kRefreshNs},
+    {.figure = "PageDownKey/iterations:" + std::to_string(kPageDownPresses),
+     .reference = "DirectoryIterator",
+     .timeLimitNs = kRefreshNs},
 };
-const Figure kFigures[] = {
-    {"ListingRead", "ListingRead", false},
-    {"DownKey", "DownKey/iterations:" + std::to_string(kDownPresses), true},
-    {"PageDownKey", "PageDownKey/iterations:" + std::to_string(kPageDownPresses), true},
-};
-
-// Prints each figure against the folder's iteration; false when a key press takes
-// longer than a refresh.
-bool PrintRatios(const TimesReporter& times) {
-  const auto reference = times.Time("DirectoryIterator");
-  if (!reference) return true;
-  bool within = true;
-  std::printf("\n%-14s %14s %18s %10s\n", "figure", "time (ns)", "directory (ns)", "ratio");
-  for (const Figure& f : kFigures) {
-    const auto figure = times.Time(f.name);
-    if (!figure) continue;
-    const bool over = f.keyPress && *figure > kRefreshNs;
-    within = within && !over;
-    std::printf("%-14s %14.0f %18.0f %10.2f%s\n", f.label, *figure, *reference,
-                *figure / *reference, over ? "  OVER A REFRESH" : "");
-  }
-  std::printf("key presses %s a display refresh (%.1f ms)\n", within ? "within" : "NOT within",
-              kRefreshNs / 1e6);
-  return within;
-}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  return RunBenchmarks(argc, argv, PrintRatios);
+  return RunBenchmarks(argc, argv, kComparisons);
 }

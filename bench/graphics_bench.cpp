@@ -4,10 +4,7 @@
 
 #include "bench/times_reporter.h"
 
-#include <cstdio>
 #include <cstring>
-#include <map>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -42,15 +39,9 @@ void Memset(benchmark::State& state) {
 }
 BENCHMARK(Memset);
 
-// Copies `bytes` bytes, the reference for operations that move that much.
+// Copies as many bytes as its argument.
 void Memcpy(benchmark::State& state) {
-  const auto size = static_cast<std::size_t>(state.range(0));
-  std::vector<std::uint8_t> from(size, 7), to(size);
-  for (auto _ : state) {
-    std::memcpy(to.data(), from.data(), size);
-    benchmark::DoNotOptimize(to.data());
-    benchmark::ClobberMemory();
-  }
+  CopyBytes(state, static_cast<std::size_t>(state.range(0)));
 }
 BENCHMARK(Memcpy)->Arg(kScreenBytes)->Arg(kScreenBytes * 4);
 
@@ -147,46 +138,20 @@ void ThousandCharacters(benchmark::State& state) {
 }
 BENCHMARK(ThousandCharacters)->Arg(graph::kDefaultFont)->Arg(graph::kSmallFont);
 
-// Each figure, the reference it is held against, and the ratio it must stay within
-// (0: measured only).
-struct Comparison {
-  const char* figure;
-  const char* reference;
-  double limit;
+const Comparison kComparisons[] = {
+    {.figure = "FullScreenBar", .reference = "Memset", .ratioLimit = 2},
+    {.figure = "FullScreenGetImage", .reference = "Memcpy/307200", .ratioLimit = 2},
+    {.figure = "FullScreenPutImage", .reference = "Memcpy/307200", .ratioLimit = 2},
+    {.figure = "FloodFillEmptyScreen/0", .reference = "Memset", .ratioLimit = 10},
+    {.figure = "FloodFillEmptyScreen/1", .reference = "Memset", .ratioLimit = 10},
+    {.figure = "ScreenToArgb", .reference = "Memcpy/1228800", .ratioLimit = 4},
+    {.figure = "TenThousandRandomLines", .reference = "Memset"},
+    {.figure = "ThousandCharacters/0", .reference = "Memset"},
+    {.figure = "ThousandCharacters/2", .reference = "Memset"},
 };
-constexpr Comparison kComparisons[] = {
-    {"FullScreenBar", "Memset", 2},
-    {"FullScreenGetImage", "Memcpy/307200", 2},
-    {"FullScreenPutImage", "Memcpy/307200", 2},
-    {"FloodFillEmptyScreen/0", "Memset", 10},
-    {"FloodFillEmptyScreen/1", "Memset", 10},
-    {"ScreenToArgb", "Memcpy/1228800", 4},
-    {"TenThousandRandomLines", "Memset", 0},
-    {"ThousandCharacters/0", "Memset", 0},
-    {"ThousandCharacters/2", "Memset", 0},
-};
-
-// Prints the ratios; false when one is over its limit.
-bool PrintRatios(const TimesReporter& times) {
-  bool within = true;
-  std::printf("\n%-24s %14s %-16s %14s %8s %6s\n", "figure", "time (ns)", "reference", "time (ns)",
-              "ratio", "limit");
-  for (const Comparison& c : kComparisons) {
-    const auto figure = times.Time(c.figure), reference = times.Time(c.reference);
-    if (!figure || !reference) continue;
-    const double ratio = *figure / *reference;
-    const bool over = c.limit > 0 && ratio > c.limit;
-    within = within && !over;
-    std::printf("%-24s %14.0f %-16s %14.0f %8.2f %6s%s\n", c.figure, *figure, c.reference,
-                *reference, ratio,
-                c.limit > 0 ? std::to_string(static_cast<int>(c.limit)).c_str() : "-",
-                over ? "  OVER" : "");
-  }
-  return within;
-}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  return RunBenchmarks(argc, argv, PrintRatios);
+  return RunBenchmarks(argc, argv, kComparisons);
 }

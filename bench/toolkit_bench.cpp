@@ -1,15 +1,9 @@
 // The toolkit core's speed, each figure beside a full-screen memcpy measured in the
-// same run, and their ratio.
+// same run, and their ratio; each must stay within a display refresh.
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_desktop.h"
 #include "bench/times_reporter.h"
-
-#include <cstdio>
-#include <cstring>
-#include <map>
-#include <string>
-#include <vector>
 
 #include "platform/graphics/graph.h"
 #include "platform/pc.h"
@@ -92,28 +86,14 @@ void PumpKeyToFiftiethButton(benchmark::State& state) {
 }
 BENCHMARK(PumpKeyToFiftiethButton);
 
-constexpr const char* kFigures[] = {"RedrawAllOfEightWindows", "MoveTitledWindow",
-                                    "PumpKeyToFiftiethButton"};
-
-// Prints each figure against the memcpy; false when one takes longer than a refresh.
-bool PrintRatios(const TimesReporter& times) {
-  const auto reference = times.Time("Memcpy");
-  if (!reference) return true;
-  bool within = true;
-  std::printf("\n%-26s %14s %14s %10s\n", "figure", "time (ns)", "memcpy (ns)", "ratio");
-  for (const char* name : kFigures) {
-    const auto figure = times.Time(name);
-    if (!figure) continue;
-    const bool over = *figure > kRefreshNs;
-    within = within && !over;
-    std::printf("%-26s %14.0f %14.0f %10.1f%s\n", name, *figure, *reference, *figure / *reference,
-                over ? "  OVER A REFRESH" : "");
-  }
-  return within;
-}
+const Comparison kComparisons[] = {
+    {.figure = "RedrawAllOfEightWindows", .reference = "Memcpy", .timeLimitNs = kRefreshNs},
+    {.figure = "MoveTitledWindow", .reference = "Memcpy", .timeLimitNs = kRefreshNs},
+    {.figure = "PumpKeyToFiftiethButton", .reference = "Memcpy", .timeLimitNs = kRefreshNs},
+};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  return RunBenchmarks(argc, argv, PrintRatios);
+  return RunBenchmarks(argc, argv, kComparisons);
 }

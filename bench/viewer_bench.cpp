@@ -122,22 +122,15 @@ void PageDownKey(benchmark::State& state) {
 }
 BENCHMARK(PageDownKey)->Iterations(kPages);
 
-
-// Prints the key press against fread; false when a press takes longer than a refresh.
-bool PrintRatios(const TimesReporter& times) {
-  const std::string suffix = "/iterations:" + std::to_string(kPages);
-  const auto reference = times.Time("FreadPage" + suffix);
-  const auto figure = times.Time("PageDownKey" + suffix);
-  if (!reference || !figure) return true;
-  const bool over = *figure > kRefreshNs;
-  std::printf("\n%-14s %14s %14s %10s\n", "figure", "time (ns)", "fread (ns)", "ratio");
-  std::printf("%-14s %14.0f %14.0f %10.1f%s\n", "PageDownKey", *figure, *reference,
-              *figure / *reference, over ? "  OVER A REFRESH" : "");
-  return !over;
-}
+const std::string kSuffix = "/iterations:" + std::to_string(kPages);
+const Comparison kComparisons[] = {
+    {.figure = "PageDownKey" + kSuffix,
+     .reference = "FreadPage" + kSuffix,
+     .timeLimitNs = kRefreshNs},
+};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  return RunBenchmarks(argc, argv, PrintRatios);
+  return RunBenchmarks(argc, argv, kComparisons);
 }
