@@ -221,7 +221,7 @@ TEST_F(Export, FramesPicksARangeAndTellsWhenTheFileHasFewer) {
 
   const Outcome beyond = Run("walk.2da more.gif --frames 2-4");
   EXPECT_EQ(beyond.status, 1);
-  EXPECT_NE(beyond.err.find("walk.2da: has 3 frames"), std::string::npos) << beyond.err;
+  EXPECT_NE(beyond.err.find("walk.2da: has 3 images"), std::string::npos) << beyond.err;
   EXPECT_FALSE(fs::exists(scratch_.path() / "more.gif"));
 }
 

@@ -153,12 +153,14 @@ bool WritePngs(const Images& images, const ExportOptions& options, std::string& 
   return written;
 }
 
-// The numbers `options` picks out of `count` frames or images; false with `error`.
-bool PickRange(int count, const ExportOptions& options, Images& images, std::string& error) {
+// The numbers `options` picks out of `count` frames or images (`what`); false with
+// `error`.
+bool PickRange(int count, const char* what, const ExportOptions& options, Images& images,
+               std::string& error) {
   const int last = options.lastFrame == 0 ? count : options.lastFrame;
   if (options.firstFrame > count || last > count) {
-    error = "has " + std::to_string(count) + (count == 1 ? " frame" : " frames") +
-            ", fewer than --frames asks for";
+    error =
+        "has " + Counted(static_cast<std::size_t>(count), what) + ", fewer than --frames asks for";
     return false;
   }
   images.first = options.firstFrame;
@@ -196,7 +198,7 @@ int RunExport(const ExportOptions& options) {
   if (*kind == FileKind::Drawing) {
     std::vector<std::uint8_t> bytes;
     if (!file.ReadAll(bytes, error) || !ParseDrawing(bytes, frames, error) ||
-        !PickRange(static_cast<int>(frames.size()), options, images, error)) {
+        !PickRange(static_cast<int>(frames.size()), "frame", options, images, error)) {
       return Fail(input + ": " + error);
     }
     canvas.Load(frames);
@@ -210,7 +212,7 @@ int RunExport(const ExportOptions& options) {
   } else {
     std::uint32_t count = 0;
     if (!CountImages(file.Size(), count, error) ||
-        !PickRange(static_cast<int>(count), options, images, error)) {
+        !PickRange(static_cast<int>(count), "image", options, images, error)) {
       return Fail(input + ": " + error);
     }
     images.width = animator::kRenderWidth;

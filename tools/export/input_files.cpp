@@ -12,16 +12,15 @@
 namespace korvant_export {
 namespace {
 
-// "1 point", "2 points".
-std::string Count(std::size_t n, const std::string& what) {
-  return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
-}
-
 std::uint16_t WordAt(std::span<const std::uint8_t> bytes, std::size_t word) {
   return static_cast<std::uint16_t>(bytes[2 * word] | bytes[2 * word + 1] << 8);
 }
 
 }  // namespace
+
+std::string Counted(std::size_t n, const std::string& what) {
+  return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
+}
 
 std::string LowerExtension(const std::string& path) {
   std::string extension = std::filesystem::path(path).extension().string();
@@ -180,7 +179,7 @@ bool DescribeFile(const std::string& path, std::string& text, std::string& error
   if (*kind == FileKind::Animation) {
     std::uint32_t images = 0;
     if (!CountImages(file.Size(), images, error)) return false;
-    text = "animation: " + Count(images, "image") + " of 320 x 200\n";
+    text = "animation: " + Counted(images, "image") + " of 320 x 200\n";
     return true;
   }
   std::vector<std::uint8_t> bytes;
@@ -195,9 +194,9 @@ bool DescribeFile(const std::string& path, std::string& text, std::string& error
   if (!ParseDrawing(bytes, frames, error)) return false;
   std::size_t points = 0;
   for (const DrawingFrame& frame : frames) points += frame.size();
-  text = "drawing: " + Count(frames.size(), "frame") + ", " + Count(points, "point") + "\n";
+  text = "drawing: " + Counted(frames.size(), "frame") + ", " + Counted(points, "point") + "\n";
   for (std::size_t n = 0; n < frames.size(); ++n) {
-    text += "frame " + std::to_string(n + 1) + ": " + Count(frames[n].size(), "point") + "\n";
+    text += "frame " + std::to_string(n + 1) + ": " + Counted(frames[n].size(), "point") + "\n";
   }
   return true;
 }

@@ -15,6 +15,9 @@ namespace korvant_export {
 
 enum class FileKind : std::uint8_t { Drawing, Animation, Sound };
 
+// "1 point", "2 points".
+std::string Counted(std::size_t n, const std::string& what);
+
 // The extension of `path` in lower case, with its dot ("" for none).
 std::string LowerExtension(const std::string& path);
 
