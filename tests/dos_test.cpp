@@ -165,6 +165,22 @@ TEST_F(Dos, SearchListsInNameOrderWithAttributesAndMasks) {
   EXPECT_EQ(List("*.", 0x10), (std::vector<std::string>{"Empty.Dir", "Sub"}));
   EXPECT_EQ(List("SUB\\*.*", 0x10), (std::vector<std::string>{".", "..", "inner.txt"}));
   EXPECT_TRUE(List("*.xyz", 0x27).empty());
+  // Stars and question marks anywhere; a mask of many stars that fails at its end
+  // once took time exponential in its stars.
+  const std::string stars(40, '*');
+  const struct {
+    std::string mask;
+    std::vector<std::string> names;
+  } wildcards[] = {
+      {"*e*.t?t", {"ReadMe.TXT"}},
+      {"?.*", {"b.dat"}},
+      {"*a*a*", {}},
+      {"**r**e**", {"ReadMe.TXT"}},
+      {"c*.*t", {"caf\x82.txt"}},
+      {stars + "z&", {}},
+      {stars + "t" + stars, {"ReadMe.TXT", "b.dat", "caf\x82.txt"}},
+  };
+  for (const auto& w : wildcards) EXPECT_EQ(List(w.mask, 0x21), w.names) << w.mask;
 
   platform::SearchRec search;
   EXPECT_EQ(platform::FindFirst("nowhere\\*.*", 0x27, search), 3);

@@ -19,18 +19,28 @@ char Upper(char c) {
   return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
 }
 
-// DOS wildcards, without regard to case: * any run, ? any one character.
+// DOS wildcards, without regard to case: * any run, ? any one character. A mismatch
+// goes back only to the last * and lets it take one more character: what the stars
+// before it took never needs trying again, so a mask of many stars stays quick.
 bool Matches(std::string_view pattern, std::string_view name) {
-  if (pattern.empty()) return name.empty();
-  if (pattern[0] == '*') {
-    for (std::size_t skip = 0; skip <= name.size(); ++skip) {
-      if (Matches(pattern.substr(1), name.substr(skip))) return true;
+  std::size_t p = 0, n = 0;
+  std::size_t star = std::string_view::npos, starName = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && pattern[p] == '*') {
+      star = p++;
+      starName = n;
+    } else if (p < pattern.size() && (pattern[p] == '?' || Upper(pattern[p]) == Upper(name[n]))) {
+      ++p;
+      ++n;
+    } else if (star != std::string_view::npos) {
+      p = star + 1;
+      n = ++starName;
+    } else {
+      return false;
     }
-    return false;
   }
-  if (name.empty()) return false;
-  if (pattern[0] != '?' && Upper(pattern[0]) != Upper(name[0])) return false;
-  return Matches(pattern.substr(1), name.substr(1));
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
 }
 
 // "*.*" is every name and "*." every directory (DOS directories had no extension);
