@@ -156,6 +156,25 @@ TEST_F(Dos, TheErrorCodeIsStickyUntilRead) {
   EXPECT_FALSE(fs::exists(folder_.path() / "b.dat"));
 }
 
+TEST_F(Dos, NewNamesWithControlCodesOrWildcardsAreRefused) {
+  const std::size_t entries = List("*.*", 0x37).size();
+  for (const std::string& name :
+       std::vector<std::string>{"line\nfeed.txt", "tab\t.txt", std::string("nul\0x", 5),
+                                "star*.txt", "what?.txt", "pipe|.txt", "\"quoted\""}) {
+    platform::DosFile file;
+    platform::CreateFile(file, name, 1);
+    EXPECT_EQ(platform::IOResult(), 3) << name;
+    EXPECT_EQ(file.handle, nullptr) << name;
+  }
+  EXPECT_EQ(List("*.*", 0x37).size(), entries) << "nothing was created";
+
+  platform::DosFile file;
+  platform::CreateFile(file, "caf\x82 & co.+1", 1);
+  EXPECT_EQ(platform::IOResult(), 0) << "the rest of code page 437 is allowed";
+  platform::CloseFile(file);
+  EXPECT_TRUE(fs::exists(folder_.path() / "caf\u00e9 & co.+1"));
+}
+
 TEST_F(Dos, SearchListsInNameOrderWithAttributesAndMasks) {
   EXPECT_EQ(List("*.*", 0x27),
             (std::vector<std::string>{".hidden", "ReadMe.TXT", "b.dat", "caf\x82.txt"}));

@@ -105,6 +105,18 @@ std::optional<std::filesystem::path> Resolve(const DosPath& path, std::size_t co
   return host;
 }
 
+// DOS refused control codes, wildcards and these few in a name it was to create; on
+// the host they would make a name no one can type or a shell would misread.
+bool AllowedNewName(std::string_view name) {
+  for (const char c : name) {
+    if (static_cast<unsigned char>(c) < 0x20 ||
+        std::string_view("\"*?<>|").find(c) != std::string_view::npos) {
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string ExpandPath(std::string_view path) {
@@ -150,6 +162,7 @@ std::optional<std::filesystem::path> HostPathForNew(std::string_view dosPath) {
   if (!folder || !std::filesystem::is_directory(*folder, ec)) return std::nullopt;
   const std::string& name = parsed.parts.back();
   if (const std::optional<std::filesystem::path> existing = Entry(*folder, name)) return existing;
+  if (!AllowedNewName(name)) return std::nullopt;
   return *folder / HostName(name);
 }
 
