@@ -156,11 +156,11 @@ TEST_F(Dos, TheErrorCodeIsStickyUntilRead) {
   EXPECT_FALSE(fs::exists(folder_.path() / "b.dat"));
 }
 
-TEST_F(Dos, NewNamesWithControlCodesOrWildcardsAreRefused) {
+TEST_F(Dos, NewNamesDosWouldRefuseAreNotCreated) {
   const std::size_t entries = List("*.*", 0x37).size();
   for (const std::string& name :
        std::vector<std::string>{"line\nfeed.txt", "tab\t.txt", std::string("nul\0x", 5),
-                                "star*.txt", "what?.txt", "pipe|.txt", "\"quoted\""}) {
+                                "star*.txt", "what?.txt", "pipe|.txt", "\"quoted\"", ".2de"}) {
     platform::DosFile file;
     platform::CreateFile(file, name, 1);
     EXPECT_EQ(platform::IOResult(), 3) << name;

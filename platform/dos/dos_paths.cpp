@@ -105,9 +105,11 @@ std::optional<std::filesystem::path> Resolve(const DosPath& path, std::size_t co
   return host;
 }
 
-// DOS refused control codes, wildcards and these few in a name it was to create; on
-// the host they would make a name no one can type or a shell would misread.
+// DOS refused control codes, wildcards and these few in a name it was to create, and a
+// name with nothing before its dot; on the host they would make a name no one can type,
+// a shell would misread, or a hidden file.
 bool AllowedNewName(std::string_view name) {
+  if (name.starts_with('.')) return false;
   for (const char c : name) {
     if (static_cast<unsigned char>(c) < 0x20 ||
         std::string_view("\"*?<>|").find(c) != std::string_view::npos) {

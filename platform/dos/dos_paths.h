@@ -29,7 +29,7 @@ void ChangeDirectory(std::string_view path);
 std::optional<std::filesystem::path> HostPath(std::string_view dosPath);
 // The host path to create a file at: the folder must exist, the last component is
 // matched as in HostPath or else taken as given, unless it holds a control code or
-// one of "*?<>| (nullopt then, as for a missing folder).
+// one of "*?<>| or starts with a dot (nullopt then, as for a missing folder).
 std::optional<std::filesystem::path> HostPathForNew(std::string_view dosPath);
 
 // Host names (UTF-8) and DOS names (code page 437).
