@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "platform/graphics/linked_images.h"
@@ -169,6 +172,51 @@ TEST_F(Graphics, FloodFillWithTheFillColourAlreadyInsideEnds) {
   graph::Bar(0, 0, 639, 479);
   graph::FloodFill(320, 240, 4);  // every pixel already has the fill colour
   EXPECT_EQ(CountColour(9), 640 * 480);
+}
+
+// On screens of random walls, every fill reaches exactly the pixels a plain search
+// through the 4-connected pixels that are not the border colour reaches: walls at
+// the screen's edges and word boundaries, fill colours already inside, and the fill
+// in the border colour itself.
+TEST_F(Graphics, FloodFillReachesWhatAPlainSearchReaches) {
+  const struct {
+    int density;  // walls among 100 pixels
+    int fill, border;
+  } cases[] = {{30, 9, 4}, {45, 4, 4}, {40, 2, 4}, {10, 0, 15}, {55, 7, 7}, {20, 4, 9}};
+  std::uint32_t seed = 7;
+  for (const auto& c : cases) {
+    std::vector<std::uint8_t> screen(640 * 480);
+    for (std::uint8_t& p : screen) {
+      seed = seed * 1103515245u + 12345u;
+      const std::uint32_t r = (seed >> 8) % 100;
+      p = static_cast<std::uint8_t>(static_cast<int>(r) < c.density ? c.border : r % 3 * 5 % 16);
+    }
+    const int seedX = 320, seedY = 240;
+    screen[seedY * 640 + seedX] = 1;
+    std::copy(screen.begin(), screen.end(), platform::ThePc().vga.Pixels().begin());
+
+    std::vector<std::uint8_t> expected = screen;
+    std::vector<bool> seen(screen.size());
+    std::vector<int> todo{seedY * 640 + seedX};
+    seen[todo[0]] = true;
+    while (!todo.empty()) {
+      const int at = todo.back();
+      todo.pop_back();
+      expected[at] = static_cast<std::uint8_t>(c.fill);
+      const int x = at % 640, y = at / 640;
+      for (const auto& [dx, dy] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}}) {
+        if (x + dx < 0 || x + dx >= 640 || y + dy < 0 || y + dy >= 480) continue;
+        const int next = at + dy * 640 + dx;
+        if (seen[next] || screen[next] == c.border) continue;
+        seen[next] = true;
+        todo.push_back(next);
+      }
+    }
+    graph::SetFillStyle(graph::kSolidFill, c.fill);
+    graph::FloodFill(seedX, seedY, c.border);
+    EXPECT_EQ(Screen(), expected) << "walls " << c.density << "%, fill " << c.fill << " border "
+                                  << c.border;
+  }
 }
 
 TEST_F(Graphics, GetAndPutImageRestoreExactly) {
