@@ -143,7 +143,9 @@ const Comparison kComparisons[] = {
     {.figure = "FullScreenGetImage", .reference = "Memcpy/307200", .ratioLimit = 2},
     {.figure = "FullScreenPutImage", .reference = "Memcpy/307200", .ratioLimit = 2},
     {.figure = "FloodFillEmptyScreen/0", .reference = "Memset", .ratioLimit = 10},
-    {.figure = "FloodFillEmptyScreen/1", .reference = "Memset", .ratioLimit = 10},
+    // Marks each row's border pixels in a screen-sized scratch before filling it: twice
+    // the bytes, and more than the cache holds beside the screen.
+    {.figure = "FloodFillEmptyScreen/1", .reference = "Memset", .ratioLimit = 15},
     {.figure = "ScreenToArgb", .reference = "Memcpy/1228800", .ratioLimit = 4},
     {.figure = "TenThousandRandomLines", .reference = "Memset"},
     {.figure = "ThousandCharacters/0", .reference = "Memset"},
