@@ -1,7 +1,5 @@
 #include "tools/export/editor_canvas.h"
 
-#include <memory>
-
 #include "platform/graphics/graph.h"
 #include "platform/graphics/linked_images.h"
 #include "platform/pc.h"
@@ -17,8 +15,6 @@ namespace korvant_export {
 namespace {
 
 namespace kv = korvant;
-
-std::unique_ptr<kv::Desktop> desk;
 
 Palette ScreenPalette(int colours) {
   const auto screen = platform::ThePc().vga.ScreenColours();
@@ -40,44 +36,44 @@ EditorCanvas::EditorCanvas() {
   kv::settings.soundOn = false;
   animator::screen.renderDriver = kv::gr::InstallUserDriver(kv::kSvgaDriverName);
   kv::gr::RegisterDriver(kv::gr::kSvga256DriverImage);
-  desk = std::make_unique<kv::Desktop>();
-  desk->Init();
-  kv::HideMouse(desk->regs);
-  animator::InitDrawing(*desk);
+  desk_ = std::make_unique<kv::Desktop>();
+  desk_->Init();
+  kv::HideMouse(desk_->regs);
+  animator::InitDrawing(*desk_);
   animator::editor.showPoints = false;
 }
 
 EditorCanvas::~EditorCanvas() {
-  animator::DeleteFrame(0, *desk);
-  desk.reset();
+  animator::DeleteFrame(0, *desk_);
+  desk_.reset();
   platform::StopPc();
 }
 
 Palette EditorCanvas::DrawingPalette(int scheme) {
   kv::settings.paletteScheme = static_cast<std::uint8_t>(scheme);
-  desk->ApplyPalette();
+  desk_->ApplyPalette();
   return ScreenPalette(16);
 }
 
 Palette EditorCanvas::AnimationPalette(int scheme) {
   kv::settings.paletteScheme = static_cast<std::uint8_t>(scheme);
-  animator::SetGraphMode(animator::screen.renderDriver, kv::gr::kSvga320x200, *desk);
-  animator::ApplyRenderPalette(*desk);
+  animator::SetGraphMode(animator::screen.renderDriver, kv::gr::kSvga320x200, *desk_);
+  animator::ApplyRenderPalette(*desk_);
   Palette palette = ScreenPalette(256);
-  animator::SetGraphMode(kv::gr::kVgaDriver, kv::gr::kVgaHiMode, *desk);
-  kv::HideMouse(desk->regs);
+  animator::SetGraphMode(kv::gr::kVgaDriver, kv::gr::kVgaHiMode, *desk_);
+  kv::HideMouse(desk_->regs);
   return palette;
 }
 
 void EditorCanvas::Load(const std::vector<DrawingFrame>& frames) {
-  animator::DeleteFrame(0, *desk);
+  animator::DeleteFrame(0, *desk_);
   animator::editor.drawOnAdd = false;
   {
     const animator::BulkAdd bulk;
     for (const DrawingFrame& frame : frames) {
-      animator::NewFrame(*desk);
+      animator::NewFrame(*desk_);
       for (const DrawingPoint& p : frame) {
-        animator::AddPoint(p.x, p.y, p.colour, p.kind, *desk);
+        animator::AddPoint(p.x, p.y, p.colour, p.kind, *desk_);
       }
     }
   }
@@ -88,7 +84,7 @@ std::vector<std::uint8_t> EditorCanvas::DrawFrame(int n) {
   kv::gr::SetFillStyle(kv::gr::kSolidFill, 0);
   kv::gr::Bar(0, 0, kWidth - 1, kHeight - 1);
   animator::GoToFrame(static_cast<std::int16_t>(n));
-  animator::DrawPointsFrom(1, *desk);
+  animator::DrawPointsFrom(1, *desk_);
   const auto pixels = platform::ThePc().vga.Pixels();
   return {pixels.begin(), pixels.end()};
 }

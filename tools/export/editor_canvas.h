@@ -3,9 +3,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "tools/export/input_files.h"
+
+namespace korvant {
+class Desktop;
+}
 
 namespace korvant_export {
 
@@ -32,6 +37,9 @@ class EditorCanvas {
   // Frame `n` (from 1) as the editor draws it, without point markers, on colour 0: a
   // colour number a pixel, kWidth x kHeight.
   std::vector<std::uint8_t> DrawFrame(int n);
+
+ private:
+  std::unique_ptr<korvant::Desktop> desk_;
 };
 
 }  // namespace korvant_export

@@ -10,12 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "animator/model/drawing_files.h"
 #include "platform/host/image_files.h"
 #include "tools/export/editor_canvas.h"
 #include "tools/export/gif_file.h"
 #include "tools/export/input_files.h"
-
-#include "animator/model/drawing_files.h"
 
 namespace korvant_export {
 namespace {
