@@ -51,11 +51,12 @@ class Dos : public ::testing::Test {
   TempFolder folder_;
 };
 
-TEST_F(Dos, PathsResolveWithoutRegardToCaseAndExactNamesFirst) {
+TEST_F(Dos, PathsResolveWithoutRegardToCaseAndTheLaterOfACasePairByNumber) {
   EXPECT_EQ(platform::HostPath("d:\\readme.txt"), folder_.path() / "ReadMe.TXT");
   EXPECT_EQ(platform::HostPath("SUB\\INNER.TXT"), folder_.path() / "Sub" / "inner.txt");
   folder_.Write("readme.txt", "other");
-  EXPECT_EQ(platform::HostPath("D:\\readme.txt"), folder_.path() / "readme.txt");
+  EXPECT_EQ(platform::HostPath("D:\\readme.txt"), folder_.path() / "ReadMe.TXT");
+  EXPECT_EQ(platform::HostPath("D:\\readme~1.txt"), folder_.path() / "readme.txt");
   EXPECT_FALSE(platform::HostPath("D:\\nothing.txt").has_value());
   EXPECT_FALSE(platform::HostPath("Q:\\").has_value()) << "an unmapped drive";
 }

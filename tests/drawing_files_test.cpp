@@ -2,10 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -211,7 +212,6 @@ TEST_F(DrawingFiles, BadFilesLoadWhatTheyHoldAndNeverFail) {
   };
   const std::string empty = Words({32000, 666});
   const Case cases[] = {
-      {"missing", std::nullopt, empty},
       {"empty", "", empty},
       {"not a drawing", Words({12345, 666, 1, 2, 3, 0}), empty},
       {"a single byte", "\x00", empty},
@@ -234,6 +234,30 @@ TEST_F(DrawingFiles, BadFilesLoadWhatTheyHoldAndNeverFail) {
     animator::LoadDrawing("D:\\BAD.2DE", Desk());
     ExpectLoaded();
     EXPECT_EQ(Saved(), c.loaded);
+  }
+}
+
+// A pipe with no writer would make a plain open wait for ever; the open is bounded
+// here by an alarm, so that a fault shows as a slow, failed load, never as a hang.
+TEST_F(DrawingFiles, AFileThatCannotBeOpenedLeavesTheDrawingAndItsName) {
+  ASSERT_EQ(mkfifo((folder.path() / "PIPE.2DE").c_str(), 0600), 0);
+  fs::create_directory(folder.path() / "DIR.2DE");
+  fs::create_symlink("/dev/zero", folder.path() / "ZERO.2DE");
+  const Drawing drawing = {{{1, 2, 3, KindLine}, {4, 5, 6, KindEnd}}, {{7, 8, 9, KindEnd}}};
+  for (const char* name :
+       {"D:\\MISSING.2DE", "D:\\PIPE.2DE", "D:\\DIR.2DE", "D:\\ZERO.2DE", "D:\\NOWHERE\\X.2DE"}) {
+    SCOPED_TRACE(name);
+    Build(drawing);
+    animator::SaveDrawing("D:\\KEPT.2DE", Desk());
+    const std::string kept = Contents(folder.path() / "KEPT.2DE");
+    const korvant_test::AlarmGuard guard(5);
+    const auto start = std::chrono::steady_clock::now();
+    animator::LoadDrawing(name, Desk());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_EQ(editor.fileName, "D:\\KEPT.2DE");
+    EXPECT_EQ(editor.frameCount, 2);
+    EXPECT_EQ(platform::IOResult(), 0);
+    EXPECT_EQ(Saved(), kept);
   }
 }
 

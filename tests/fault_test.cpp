@@ -295,9 +295,9 @@ TEST_F(FaultRuns, AFailedRenderLeavesNoFileAndSaysSo) {
                            "wait 700\ndump shown\n";
   const std::string answer = "key o\nwait 500\ndump answered\n";
 
-  // The box a real full disk gives, for the same file.
-  fs::create_symlink("/dev/full", At("ANIM.2DA"));
-  Outcome run = Run(Bin("animator"), draw + answer + kEditorExit, OnDriveD());
+  // The box a disk without any room gives, for the same file.
+  Outcome run =
+      Run(Bin("animator"), draw + answer + kEditorExit, OnDriveD("--fail-writes-after 0"));
   ASSERT_EQ(run.status, 0) << run.err;
   const std::vector<int> fullDiskBox = Screen("shown");
   ASSERT_FALSE(fullDiskBox.empty());

@@ -129,7 +129,7 @@ TEST_F(Render, AFolderThatCannotHoldTheFileChangesNothing) {
 
 TEST_F(Render, AScreenThatCannotBeWrittenIsToldAndLeavesNoFile) {
   korvant::Desktop& desk = Start("wait 500\nkey o\n");
-  fs::create_symlink("/dev/full", folder.path() / "full.2da");
+  platform::ThePc().config.failWritesAfter = 0;  // a disk without room
   Add(10, 10, 9, animator::KindEnd);
   ASSERT_TRUE(animator::NewFrame(desk));
   const std::size_t windows = korvant::windowState.stack.size();

@@ -244,9 +244,15 @@ void SaveDrawing(std::string_view name, korvant::Desktop& desk) {
 }
 
 void LoadDrawing(std::string_view name, korvant::Desktop& desk) {
+  // The drawing and its name stay as they are until the new file is open.
+  const std::string oldName = editor.fileName;
   if (!StartFile(name)) return;
+  if (!OpenTransfer(editor.fileName, false)) {
+    korvant::ClearIOError();
+    editor.fileName = oldName;
+    return;
+  }
   DeleteFrame(0, desk);
-  OpenTransfer(editor.fileName, false);
   ReadFrames(desk);
   CloseTransfer();
   if (editor.frameCount == 0) NewFrame(desk);

@@ -32,7 +32,8 @@ inline constexpr int kPointWords = 4;
 // the whole drawing is written, so a failed save leaves the old one whole.
 void SaveDrawing(std::string_view name, korvant::Desktop& desk);
 // Replaces every frame by those of the file `name`; what is not a drawing loads as
-// one empty frame.
+// one empty frame. A file that cannot be opened (missing, a directory, a pipe or a
+// device) leaves the drawing and its name as they were.
 void LoadDrawing(std::string_view name, korvant::Desktop& desk);
 
 // Appends a word to the write buffer, writing the buffer out when it is full.

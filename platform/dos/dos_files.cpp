@@ -1,11 +1,13 @@
 #include "platform/dos/dos_files.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 
+#include "platform/dos/dos_names.h"
 #include "platform/dos/dos_paths.h"
 #include "platform/pc.h"
 
@@ -17,23 +19,14 @@ bool IsBareName(std::string_view name) {
 }
 
 // An existing file: on its path, or for a bare name missing here, in the data
-// directory (matched without regard to case, like the drives).
+// directory (matched by the names it shows, like the drives).
 std::optional<std::filesystem::path> ExistingFile(std::string_view name) {
   if (std::optional<std::filesystem::path> host = HostPath(name)) return host;
   const std::filesystem::path& dataDir = ThePc().dos.dataDir;
   if (!IsBareName(name) || dataDir.empty()) return std::nullopt;
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(dataDir, ec)) {
-    const std::string entryName = DosName(entry.path().filename());
-    if (entryName.size() != name.size()) continue;
-    bool same = true;
-    for (std::size_t i = 0; i < name.size() && same; ++i) {
-      same = std::toupper(static_cast<unsigned char>(entryName[i])) ==
-             std::toupper(static_cast<unsigned char>(name[i]));
-    }
-    if (same) return entry.path();
-  }
-  return std::nullopt;
+  const std::optional<ShownEntry> entry = FindShown(dataDir, 0, name);
+  if (!entry) return std::nullopt;
+  return entry->path;
 }
 
 // The error for a missing name: 3 when its folder is missing too.
@@ -48,18 +41,34 @@ bool Usable(const DosFile& file) {
   return false;
 }
 
-void Open(DosFile& file, const std::filesystem::path& host, const char* mode,
-          std::uint32_t recordSize, std::string_view name) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(host, ec)) {
+// Opens the host file for DOS: only a regular file is a file. A pipe or a device
+// would wait for a writer or never end, so it is refused without being opened, and
+// one put in the file's place between that look and the open is refused just the
+// same: the open itself does not wait, and what it opened is checked.
+void Open(DosFile& file, const std::filesystem::path& host, int flags, std::uint32_t recordSize,
+          std::string_view name) {
+  struct stat info {};
+  if (stat(host.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
     SetIOError(kAccessDenied);
     return;
   }
-  errno = 0;
-  std::FILE* handle = std::fopen(host.c_str(), mode);
+  const int descriptor = open(host.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  if (descriptor < 0) {
+    const bool denied = errno == EACCES || errno == EROFS || errno == EISDIR || errno == EPERM ||
+                        errno == ENXIO || errno == ETXTBSY;
+    SetIOError(denied ? kAccessDenied : kFileNotFound);
+    return;
+  }
+  const bool regular = fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode);
+  const bool created = regular && (flags & O_CREAT) != 0;
+  std::FILE* handle = nullptr;
+  if (regular && fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK) == 0 &&
+      (!created || ftruncate(descriptor, 0) == 0)) {
+    handle = fdopen(descriptor, (flags & O_ACCMODE) == O_RDONLY ? "rb" : "r+b");
+  }
   if (!handle) {
-    SetIOError(errno == EACCES || errno == EROFS || errno == EISDIR ? kAccessDenied
-                                                                    : kFileNotFound);
+    close(descriptor);
+    SetIOError(kAccessDenied);
     return;
   }
   if (file.handle) std::fclose(file.handle);
@@ -105,7 +114,7 @@ void OpenFile(DosFile& file, std::string_view name, OpenMode mode, std::uint32_t
     SetIOError(MissingError(name));
     return;
   }
-  Open(file, *host, mode == OpenMode::Read ? "rb" : "r+b", recordSize, name);
+  Open(file, *host, mode == OpenMode::Read ? O_RDONLY : O_RDWR, recordSize, name);
 }
 
 void CreateFile(DosFile& file, std::string_view name, std::uint32_t recordSize) {
@@ -115,7 +124,7 @@ void CreateFile(DosFile& file, std::string_view name, std::uint32_t recordSize) 
     SetIOError(kPathNotFound);
     return;
   }
-  Open(file, *host, "w+b", recordSize, name);
+  Open(file, *host, O_RDWR | O_CREAT, recordSize, name);
 }
 
 std::uint32_t ReadBlock(DosFile& file, void* buffer, std::uint32_t records) {

@@ -25,9 +25,10 @@ struct DosFile {
 };
 
 // Opens an existing file. A bare name (no drive, no backslash) that is not in the
-// current directory is read from the programs' data directory.
+// current directory is read from the programs' data directory. Only a regular file
+// opens: a directory, a pipe or a device is refused with error 5.
 void OpenFile(DosFile& file, std::string_view name, OpenMode mode, std::uint32_t recordSize);
-// Creates the file, or truncates it when it exists.
+// Creates the file, or truncates it when it exists (a regular file only, as above).
 void CreateFile(DosFile& file, std::string_view name, std::uint32_t recordSize);
 // Reads up to `records` records; the number of whole records read. A read that meets
 // a bad place on the disk returns what lay before it and fails with error 100.

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <vector>
 
+#include "platform/dos/dos_names.h"
 #include "platform/machine/cp437.h"
 #include "platform/pc.h"
 
@@ -15,14 +16,6 @@ DosState& Dos() {
 
 char Upper(char c) {
   return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-}
-
-bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (Upper(a[i]) != Upper(b[i])) return false;
-  }
-  return true;
 }
 
 struct DosPath {
@@ -76,31 +69,27 @@ std::string Join(const std::vector<std::string>& parts) {
   return dir.empty() ? "\\" : dir;
 }
 
-// The host entry in `folder` named `dosName`: the exact name first, then any whose
-// name differs only in case.
-std::optional<std::filesystem::path> Entry(const std::filesystem::path& folder,
-                                           const std::string& dosName) {
-  std::error_code ec;
-  const std::filesystem::path exact = folder / HostName(dosName);
-  if (std::filesystem::exists(exact, ec)) return exact;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-    if (SameNameIgnoringCase(DosName(entry.path().filename()), dosName)) return entry.path();
-  }
-  return std::nullopt;
+// How long the DOS path of the folder holding part `count` is: "D:\" and each part
+// above it with its backslash. A part given matches its entry's shown name without
+// regard to case, so it is as long as that name.
+std::size_t FolderLength(const DosPath& path, std::size_t count) {
+  std::size_t length = 3;
+  for (std::size_t i = 0; i < count; ++i) length += path.parts[i].size() + 1;
+  return length;
 }
 
-// The host path of the drive's folder and the parts below it, matched one by one;
-// `actual` receives the DOS names as the host spells them.
+// The host path of the drive's folder and the parts below it, matched one by one by
+// their shown names; `actual` receives the shown names as the folders spell them.
 std::optional<std::filesystem::path> Resolve(const DosPath& path, std::size_t count,
                                              std::vector<std::string>* actual = nullptr) {
   const auto drive = Dos().drives.find(path.drive);
   if (drive == Dos().drives.end()) return std::nullopt;
   std::filesystem::path host = drive->second;
   for (std::size_t i = 0; i < count; ++i) {
-    const std::optional<std::filesystem::path> next = Entry(host, path.parts[i]);
+    const std::optional<ShownEntry> next = FindShown(host, FolderLength(path, i), path.parts[i]);
     if (!next) return std::nullopt;
-    host = *next;
-    if (actual) actual->push_back(DosName(host.filename()));
+    host = next->path;
+    if (actual) actual->push_back(next->name);
   }
   return host;
 }
@@ -163,7 +152,10 @@ std::optional<std::filesystem::path> HostPathForNew(std::string_view dosPath) {
   std::error_code ec;
   if (!folder || !std::filesystem::is_directory(*folder, ec)) return std::nullopt;
   const std::string& name = parsed.parts.back();
-  if (const std::optional<std::filesystem::path> existing = Entry(*folder, name)) return existing;
+  const std::size_t length = FolderLength(parsed, parsed.parts.size() - 1);
+  if (const std::optional<ShownEntry> existing = FindShown(*folder, length, name)) {
+    return existing->path;
+  }
   if (!AllowedNewName(name)) return std::nullopt;
   return *folder / HostName(name);
 }

@@ -24,15 +24,15 @@ char CurrentDrive();
 // on failure leaves both as they were and sets the sticky error (3).
 void ChangeDirectory(std::string_view path);
 
-// The host path of an existing DOS path: each component matched exactly first, then
-// without regard to case. nullopt when it does not exist.
+// The host path of an existing DOS path: each component matched without regard to
+// case against the names its folder shows (dos_names.h). nullopt when it does not exist.
 std::optional<std::filesystem::path> HostPath(std::string_view dosPath);
 // The host path to create a file at: the folder must exist, the last component is
-// matched as in HostPath or else taken as given, unless it holds a control code or
-// one of "*?<>| or starts with a dot (nullopt then, as for a missing folder).
+// matched as in HostPath or else taken as given (code page 437 made UTF-8), unless it holds a
+// control code or one of "*?<>| or starts with a dot (nullopt then, as for a missing folder).
 std::optional<std::filesystem::path> HostPathForNew(std::string_view dosPath);
 
-// Host names (UTF-8) and DOS names (code page 437).
+// Host names (UTF-8) and DOS names (code page 437), character for character.
 std::string DosName(const std::filesystem::path& hostName);
 std::string HostName(std::string_view dosName);
 

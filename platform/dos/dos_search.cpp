@@ -4,20 +4,17 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <ctime>
 #include <filesystem>
 
 #include "platform/dos/dos_files.h"
+#include "platform/dos/dos_names.h"
 #include "platform/dos/dos_paths.h"
 #include "platform/dos/dos_time.h"
+#include "platform/machine/cp437.h"
 
 namespace platform {
 namespace {
-
-char Upper(char c) {
-  return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-}
 
 // DOS wildcards, without regard to case: * any run, ? any one character. A mismatch
 // goes back only to the last * and lets it take one more character: what the stars
@@ -29,7 +26,8 @@ bool Matches(std::string_view pattern, std::string_view name) {
     if (p < pattern.size() && pattern[p] == '*') {
       star = p++;
       starName = n;
-    } else if (p < pattern.size() && (pattern[p] == '?' || Upper(pattern[p]) == Upper(name[n]))) {
+    } else if (p < pattern.size() &&
+               (pattern[p] == '?' || Cp437Upper(pattern[p]) == Cp437Upper(name[n]))) {
       ++p;
       ++n;
     } else if (star != std::string_view::npos) {
@@ -94,34 +92,27 @@ int FindFirst(std::string_view mask, std::uint8_t attr, SearchRec& search) {
   std::error_code ec;
   if (!host || !std::filesystem::is_directory(*host, ec)) return kPathNotFound;
 
-  // Hidden, system and directory entries only when asked for, the others always.
+  // Hidden, system and directory entries only when asked for, the others always. A
+  // mask matches the shown name or the host's own, as a numbered form's extension may
+  // be cut.
   const std::uint8_t special = kHidden | kSystem | kDirectory;
-  auto add = [&](const std::string& name, const std::filesystem::path& entry, std::uint8_t bits) {
+  auto add = [&](const std::string& name, const std::string& natural,
+                 const std::filesystem::path& entry, std::uint8_t bits) {
     if ((bits & special & ~attr) != 0) return;
-    if (!MaskMatches(pattern, name, bits & kDirectory)) return;
+    const bool directory = bits & kDirectory;
+    if (!MaskMatches(pattern, name, directory) && !MaskMatches(pattern, natural, directory)) return;
     search.found.push_back(Describe(name, entry, bits));
   };
   if (folder.size() > 3) {  // below a root DOS lists the folder itself and its parent
-    add(".", *host, kDirectory);
-    add("..", host->parent_path(), kDirectory);
+    add(".", ".", *host, kDirectory);
+    add("..", "..", host->parent_path(), kDirectory);
   }
   // A folder that cannot be read lists as empty.
-  struct Named {
-    std::string name;
-    std::filesystem::path path;
-    std::uint8_t bits;
-    bool operator<(const Named& other) const { return name < other.name; }
-  };
-  std::vector<Named> named;
-  for (const auto& entry : std::filesystem::directory_iterator(*host, ec)) {
-    std::error_code typeError;
-    const std::string file = entry.path().filename().string();
-    std::uint8_t bits = entry.is_directory(typeError) ? kDirectory : 0;
-    if (file[0] == '.') bits |= kHidden;
-    named.push_back({DosName(file), entry.path(), bits});
+  for (const ShownEntry& entry : ShownEntries(*host, folder.size())) {
+    std::uint8_t bits = entry.directory ? kDirectory : 0;
+    if (entry.path.filename().native().starts_with('.')) bits |= kHidden;
+    add(entry.name, entry.natural, entry.path, bits);
   }
-  std::sort(named.begin(), named.end());
-  for (const Named& entry : named) add(entry.name, entry.path, entry.bits);
   if (search.found.empty()) return kNoMoreFiles;
   Take(search);
   return 0;

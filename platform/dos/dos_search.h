@@ -1,5 +1,6 @@
 // Directory search by mask and attributes, in a stable order: directories and files
-// sorted by name, as the host's own order is arbitrary.
+// sorted by name, as the host's own order is arbitrary. Entries bear the names their
+// folder shows (dos_names.h), which lead back to them.
 #pragma once
 
 #include <cstdint>

@@ -1,8 +1,30 @@
 #include "platform/dos/dos_state.h"
 
+#include "platform/dos/dos_names.h"
 #include "platform/dos/dos_paths.h"
 
 namespace platform {
+namespace {
+
+// The DOS directory ("\" or "\DIR\SUB") of the host folder `inside` below a
+// drive's folder, spelt by the names the folders show; a part no folder lists (gone
+// meanwhile) keeps its host name.
+std::string ShownPath(std::filesystem::path host, const std::filesystem::path& inside) {
+  std::string dir;
+  for (const std::filesystem::path& part : inside) {
+    if (part == ".") continue;
+    const std::filesystem::path next = host / part;
+    std::string name = DosName(part);
+    for (ShownEntry& entry : ShownEntries(host, 3 + dir.size())) {
+      if (entry.path == next) name = std::move(entry.name);
+    }
+    dir += "\\" + name;
+    host = next;
+  }
+  return dir.empty() ? "\\" : dir;
+}
+
+}  // namespace
 
 void StartDos(DosState& dos, const std::map<char, std::string>& drives,
               const std::filesystem::path& dataDir) {
@@ -27,12 +49,7 @@ void StartDos(DosState& dos, const std::map<char, std::string>& drives,
     if (best != 0 && depth <= best) continue;
     best = depth;
     dos.currentDrive = letter;
-    std::string dir;
-    for (const std::filesystem::path& part : inside) {
-      if (part == ".") continue;
-      dir += "\\" + DosName(part);
-    }
-    dos.currentDirs[letter] = dir.empty() ? "\\" : dir;
+    dos.currentDirs[letter] = ShownPath(folder, inside);
   }
 }
 

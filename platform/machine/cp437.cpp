@@ -40,6 +40,27 @@ constexpr std::array<char32_t, 256> kUnicode = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  // F8
 };
 
+// The accented letters folded with their capitals: capital, small. Æ and æ stay
+// apart, as the programs' own lower-casing leaves Æ as it is.
+constexpr std::array<std::array<std::uint8_t, 2>, 7> kAccentedPairs{{
+    {0x80, 0x87},  // Ç ç
+    {0x8E, 0x84},  // Ä ä
+    {0x8F, 0x86},  // Å å
+    {0x90, 0x82},  // É é
+    {0x99, 0x94},  // Ö ö
+    {0x9A, 0x81},  // Ü ü
+    {0xA5, 0xA4},  // Ñ ñ
+}};
+
+// `c` moved from one column of the pairs to the other (0: capital, 1: small).
+char OtherCase(char c, std::size_t from) {
+  const auto code = static_cast<std::uint8_t>(c);
+  for (const auto& pair : kAccentedPairs) {
+    if (code == pair[from]) return static_cast<char>(pair[1 - from]);
+  }
+  return c;
+}
+
 void AppendUtf8(std::string& out, char32_t c) {
   auto byte = [&out](char32_t b) { out.push_back(static_cast<char>(b)); };
   if (c < 0x80) {
@@ -103,6 +124,22 @@ std::string Utf8ToCp437(std::string_view text) {
     i += valid ? length : 1;
   }
   return out;
+}
+
+char Cp437Upper(char c) {
+  if (c >= 'a' && c <= 'z') return static_cast<char>(c - 'a' + 'A');
+  return OtherCase(c, 1);
+}
+
+char Cp437Lower(char c) {
+  if (c >= 'A' && c <= 'Z') return static_cast<char>(c - 'A' + 'a');
+  return OtherCase(c, 0);
+}
+
+std::string Cp437Fold(std::string_view text) {
+  std::string folded(text);
+  for (char& c : folded) c = Cp437Upper(c);
+  return folded;
 }
 
 }  // namespace platform

@@ -120,4 +120,19 @@ std::filesystem::path TempFolder::Write(const std::filesystem::path& relative,
   return file;
 }
 
+// The handler does nothing: its only work is that, installed without SA_RESTART, the
+// signal breaks a waiting call off.
+AlarmGuard::AlarmGuard(unsigned seconds) {
+  struct sigaction action {};
+  action.sa_handler = [](int) {};
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGALRM, &action, &old_);
+  alarm(seconds);
+}
+
+AlarmGuard::~AlarmGuard() {
+  alarm(0);
+  sigaction(SIGALRM, &old_, nullptr);
+}
+
 }  // namespace korvant_test

@@ -1,6 +1,7 @@
 // A fresh headless PC with the graphics library and the toolkit at their start.
 #pragma once
 
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <string_view>
@@ -43,6 +44,19 @@ class TempFolder {
 
  private:
   std::filesystem::path path_;
+};
+
+// While it lives, a call that waits longer than `seconds` is interrupted (it fails
+// with EINTR) instead of hanging the test: for tests of what must never wait.
+class AlarmGuard {
+ public:
+  explicit AlarmGuard(unsigned seconds);
+  ~AlarmGuard();
+  AlarmGuard(const AlarmGuard&) = delete;
+  AlarmGuard& operator=(const AlarmGuard&) = delete;
+
+ private:
+  struct sigaction old_ {};
 };
 
 // The colour number at (x, y) of the framebuffer.

@@ -5,20 +5,10 @@
 
 #include "platform/dos/dos_files.h"
 #include "platform/dos/dos_time.h"
+#include "platform/machine/cp437.h"
 
 namespace korvant {
 namespace {
-
-// The accented capitals of code page 437 that have a small letter there too.
-constexpr std::array<std::pair<std::uint8_t, std::uint8_t>, 7> kAccentedCapitals{{
-    {128, 135},  // Ç ç
-    {142, 132},  // Ä ä
-    {143, 134},  // Å å
-    {144, 130},  // É é
-    {153, 148},  // Ö ö
-    {154, 129},  // Ü ü
-    {165, 164},  // Ñ ñ
-}};
 
 // The attribute letters in the order the file list shows them.
 constexpr std::array<std::pair<std::uint8_t, char>, 4> kAttributeLetters{{
@@ -41,12 +31,7 @@ std::string AttrText(std::uint8_t attributes) {
 }
 
 char LowerChar(char c) {
-  const auto code = static_cast<std::uint8_t>(c);
-  if (code >= 'A' && code <= 'Z') return static_cast<char>(code + 32);
-  for (const auto& [capital, small] : kAccentedCapitals) {
-    if (code == capital) return static_cast<char>(small);
-  }
-  return c;
+  return platform::Cp437Lower(c);
 }
 
 std::string LowerText(std::string_view text) {
