@@ -463,3 +463,33 @@ TEST_F(FileDialog, TheEditorBuildHasNoReliefLineAndNoButtonFrame) {
 }
 
 }  // namespace
+
+// A listing holds 65,535 entries at most (the dialog counts them in 16 bits). All of
+// them fit; of one more, the last row says that the list was cut, and choosing it
+// chooses nothing.
+TEST_F(FileDialog, AListingCutShortSaysSoInItsLastRow) {
+  auto name = [](std::size_t i) {
+    std::string digits = std::to_string(i);
+    return "f" + std::string(5 - digits.size(), '0') + digits + ".txt";
+  };
+  for (std::size_t i = 0; i < korvant::kMostEntries; ++i) e.Write(name(i), "");
+  Start("", "E:\\");
+  std::vector<FileEntry> entries = korvant::ReadListing("*.*");
+  ASSERT_EQ(entries.size(), korvant::kMostEntries);
+  EXPECT_EQ(entries.back().fullName, name(korvant::kMostEntries - 1));
+  EXPECT_FALSE(entries.back().note);
+
+  e.Write(name(korvant::kMostEntries), "");
+  entries = korvant::ReadListing("*.*");
+  ASSERT_EQ(entries.size(), korvant::kMostEntries);
+  EXPECT_EQ(entries[korvant::kMostEntries - 2].fullName, name(korvant::kMostEntries - 2));
+  const FileEntry& note = entries.back();
+  EXPECT_TRUE(note.note);
+  EXPECT_EQ(note.name, "(list cut at 65535) ");
+  EXPECT_EQ(note.info, "type names of others");
+  EXPECT_EQ(note.fullName, "");
+
+  // Held long enough, page down stops at the note; OK on it leaves the dialog open.
+  Start(Hold(kPageDownArrow, 120000) + Keys({"Enter", "Esc"}), "E:\\");
+  EXPECT_EQ(Choose("*.*"), "");
+}

@@ -186,7 +186,7 @@ void DrawRow(FileDialogState& d, int i, Desktop& desk) {
   const bool highlighted = n == d.selected;
   if (highlighted) {
     const FileEntry* entry = EntryAt(d, n);
-    d.selectedName = entry ? entry->fullName : "";
+    d.selectedName = entry && !entry->note ? entry->fullName : "";
     d.selectedDirectory = entry && entry->directory;
   }
   const ListRow& row = d.rows[static_cast<std::size_t>(i)];
@@ -372,7 +372,6 @@ void FollowWindow(FileDialogState& d, Desktop& desk) {
 }  // namespace
 
 std::vector<FileEntry> ReadListing(std::string_view mask) {
-  constexpr std::size_t kMostEntries = 65535;  // entryCount is 16-bit
   constexpr std::uint8_t kFileAttributes =
       platform::kReadOnly | platform::kHidden | platform::kSystem | platform::kArchive;
   auto when = [](std::uint32_t time) {
@@ -384,18 +383,26 @@ std::vector<FileEntry> ReadListing(std::string_view mask) {
     return FileEntry{std::move(row), info.substr(0, FileEntry::kInfoLength), std::move(fullName),
                      directory};
   };
+  // One entry past the most tells that the listing is cut short.
   std::vector<FileEntry> entries;
   platform::SearchRec search;
   for (int found = platform::FindFirst("*.", platform::kDirectory, search);
-       found == 0 && entries.size() < kMostEntries; found = platform::FindNext(search)) {
+       found == 0 && entries.size() <= kMostEntries; found = platform::FindNext(search)) {
     if (search.name == "." || !(search.attr & platform::kDirectory)) continue;
     entries.push_back(entry("[" + search.name + "]", "       " + when(search.time), true));
   }
   for (int found = platform::FindFirst(mask, kFileAttributes, search);
-       found == 0 && entries.size() < kMostEntries; found = platform::FindNext(search)) {
+       found == 0 && entries.size() <= kMostEntries; found = platform::FindNext(search)) {
     if (search.name.starts_with('.') || (search.attr & platform::kDirectory)) continue;
     entries.push_back(
         entry(LowerText(search.name), AttrText(search.attr) + "   " + when(search.time), false));
+  }
+  if (entries.size() > kMostEntries) {
+    entries.resize(kMostEntries - 1);
+    FileEntry more = entry("(list cut at 65535)", "type names of others", false);
+    more.fullName.clear();
+    more.note = true;
+    entries.push_back(std::move(more));
   }
   return entries;
 }
@@ -471,6 +478,7 @@ std::string ChooseFile(int left, int top, std::string_view pattern, std::string_
         return Finish("", desk);
       case kOk:
       case kEnterKey:
+        if (const FileEntry* selected = EntryAt(d, d.selected); selected && selected->note) break;
         if (!d.selectedDirectory) {
           d.nameText = d.selectedName;
           return Finish(JoinedPath(d), desk);

@@ -19,6 +19,7 @@ struct FileEntry {
   std::string info;      // attributes (files only), time and date
   std::string fullName;  // "[" directory "]", or the file name in lower case, uncut
   bool directory = false;
+  bool note = false;  // the last row of a cut-short listing: says so, chooses nothing
 };
 
 // One of the list's 13 visible rows, as last drawn.
@@ -57,6 +58,8 @@ std::string ChooseFile(int left, int top, std::string_view pattern, std::string_
 
 // The listing of the current directory: its subdirectories (".." among them below a
 // root), then the files that match `mask`. A directory that cannot be read gives an empty listing.
+// It holds kMostEntries at most; of more, the last of them is a note saying so.
+inline constexpr std::size_t kMostEntries = 65535;  // entryCount is 16-bit
 std::vector<FileEntry> ReadListing(std::string_view mask);
 
 }  // namespace korvant
