@@ -1,14 +1,19 @@
 #include "animator/screen/editor_screen.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "animator/model/drawing.h"
+#include "animator/model/drawing_files.h"
 #include "platform/dos/dos_paths.h"
 #include "platform/pc.h"
 #include "tests/support/drawing_points.h"
@@ -323,6 +328,92 @@ TEST_F(EditorScreen, SaveThenOpenBringsTheDrawingBack) {
   EXPECT_EQ(korvant_test::CurrentPoints(), second);
   animator::GoToFrame(1);
   EXPECT_EQ(korvant_test::CurrentPoints().size(), 4u);
+}
+
+// Host names DOS cannot show as they are, in the order the Open dialog lists them: a
+// pair of emoji, a pair of two-ideograph words, a pair that differs only in case, a
+// backslash, a name too long for a full path and accented capitals.
+const std::vector<std::string> kHostileNames = {
+    "\xF0\x9F\x98\x80.2de",
+    "\xF0\x9F\x98\x81.2de",
+    "\xE4\xB8\xAD\xE6\x96\x87.2de",
+    "\xE6\x97\xA5\xE6\x9C\xAC.2de",
+    "A.2DE",
+    "a.2de",
+    "back\\slash.2de",
+    std::string(250, 'l') + ".2de",
+    "\xC3\x89T\xC3\x89.2de",
+    "\xC3\x9C"
+    "bersicht.2de",
+};
+
+// What a host folder holds, name -> bytes.
+std::map<std::string, std::string> Holding(const std::filesystem::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    files[entry.path().filename().string()] = {std::istreambuf_iterator<char>(in), {}};
+  }
+  return files;
+}
+
+// A drawing of one frame of `points` points on row `row`, as its file holds it.
+std::string DrawingBytes(int points, int row) {
+  std::vector<int> words = {animator::kDrawingSignature, animator::kFrameMarker};
+  for (int i = 0; i < points; ++i) words.insert(words.end(), {10 * i, row, 15, animator::KindLine});
+  std::string bytes;
+  for (const int w : words) bytes += {static_cast<char>(w & 0xFF), static_cast<char>(w >> 8)};
+  return bytes;
+}
+
+// Row i holds a drawing of i + 1 points. Open on each row loads that row's drawing,
+// and Save on the same row replaces that file and touches no other.
+TEST_F(EditorScreen, EveryRowOpensAndSavesItsOwnFile) {
+  korvant_test::TempFolder folder;
+  for (std::size_t i = 0; i < kHostileNames.size(); ++i) {
+    folder.Write(kHostileNames[i], DrawingBytes(static_cast<int>(i) + 1, static_cast<int>(i)));
+  }
+  for (std::size_t i = 0; i < kHostileNames.size(); ++i) {
+    SCOPED_TRACE(kHostileNames[i]);
+    std::string toRow = "wait 800\n";
+    for (std::size_t k = 0; k < i; ++k) toRow += "key Down\nwait 250\n";
+    toRow += "key Enter\nwait 800\n";
+    platform::PcConfig config;
+    config.drives['D'] = folder.path();
+    Start("key f\nwait 300\nkey o\n" + toRow + "key f\nwait 300\nkey s\n" + toRow,
+          std::move(config));
+    platform::ChangeDirectory("D:\\");
+    ASSERT_TRUE(Steps(1));
+    const Frame loaded = korvant_test::CurrentPoints();
+    ASSERT_EQ(loaded.size(), i + 1) << editor.fileName;
+    EXPECT_EQ(loaded.front().y, static_cast<int>(i));
+
+    std::map<std::string, std::string> expected = Holding(folder.path());
+    AddPoints(1);
+    ASSERT_TRUE(Steps(1));
+    expected[kHostileNames[i]] +=
+        std::string("\x64\x00\xC8\x00\x0F\x00", 6) + static_cast<char>(animator::KindLine) + '\0';
+    EXPECT_EQ(Holding(folder.path()), expected);
+  }
+}
+
+// A pipe chosen in Open is refused at once and the drawing stays (the alarm bounds a
+// wait).
+TEST_F(EditorScreen, APipeChosenInOpenKeepsTheDrawing) {
+  korvant_test::TempFolder folder;
+  ASSERT_EQ(mkfifo((folder.path() / "pipe.2de").c_str(), 0600), 0);
+  platform::PcConfig config;
+  config.drives['D'] = folder.path();
+  Start("key f\nwait 300\nkey o\nwait 800\nkey Enter\nwait 800\n", std::move(config));
+  platform::ChangeDirectory("D:\\");
+  AddPoints(3);
+  const korvant_test::AlarmGuard guard(5);
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(Steps(1));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  EXPECT_EQ(korvant_test::CurrentPoints().size(), 3u);
+  EXPECT_EQ(OpenWindows(), 1u);
+  EXPECT_EQ(platform::IOResult(), 0);
 }
 
 TEST_F(EditorScreen, CancelledOpenKeepsTheDrawing) {

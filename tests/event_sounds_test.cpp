@@ -1,8 +1,11 @@
 #include "toolkit/sound/event_sounds.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <memory>
 
 #include "platform/dos/dos_paths.h"
@@ -182,6 +185,29 @@ TEST_F(EventSounds, TheDemosDoneWaitsForTheLastSoundToEnd) {
   // 29970 bytes heard at 45 microseconds each (22050 Hz).
   EXPECT_GE(ThePc().host->Now() - start, 29970u * 45 / 1000);
   EXPECT_EQ(ThePc().consoleText, before) << "without a word";
+}
+
+// An event sound that is a pipe, in the current directory or the data directory, is
+// refused at once and the window opens in silence (the alarm bounds a wait).
+TEST_F(EventSounds, ASoundFileThatIsAPipeIsSkippedAtOnce) {
+  for (const bool inDataDirectory : {false, true}) {
+    SCOPED_TRACE(inDataDirectory ? "data directory" : "current directory");
+    korvant_test::TempFolder data;
+    const std::filesystem::path pipe =
+        (inDataDirectory ? data.path() : folder_.path()) / "open.rpd";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    Machine machine;
+    machine.config.dataDir = data.path();
+    Start(machine);
+    const korvant_test::AlarmGuard guard(5);
+    const auto start = std::chrono::steady_clock::now();
+    korvant::OpenWindow(10, 10, 200, 100, "", false, *desk_);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_FALSE(soundPlayer.soundPlaying);
+    EXPECT_EQ(Starts(), 0);
+    EXPECT_EQ(platform::IOResult(), 0);
+    std::filesystem::remove(pipe);
+  }
 }
 
 }  // namespace
