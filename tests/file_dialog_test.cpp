@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <functional>
@@ -472,14 +473,20 @@ TEST_F(FileDialog, AListingCutShortSaysSoInItsLastRow) {
     std::string digits = std::to_string(i);
     return "f" + std::string(5 - digits.size(), '0') + digits + ".txt";
   };
-  for (std::size_t i = 0; i < korvant::kMostEntries; ++i) e.Write(name(i), "");
+  // Empty files, made as plainly as can be: there are many.
+  auto make = [this](const std::string& file) {
+    std::FILE* made = std::fopen((e.path() / file).c_str(), "w");
+    ASSERT_NE(made, nullptr) << file;
+    std::fclose(made);
+  };
+  for (std::size_t i = 0; i < korvant::kMostEntries; ++i) make(name(i));
   Start("", "E:\\");
   std::vector<FileEntry> entries = korvant::ReadListing("*.*");
   ASSERT_EQ(entries.size(), korvant::kMostEntries);
   EXPECT_EQ(entries.back().fullName, name(korvant::kMostEntries - 1));
   EXPECT_FALSE(entries.back().note);
 
-  e.Write(name(korvant::kMostEntries), "");
+  make(name(korvant::kMostEntries));
   entries = korvant::ReadListing("*.*");
   ASSERT_EQ(entries.size(), korvant::kMostEntries);
   EXPECT_EQ(entries[korvant::kMostEntries - 2].fullName, name(korvant::kMostEntries - 2));
@@ -489,7 +496,8 @@ TEST_F(FileDialog, AListingCutShortSaysSoInItsLastRow) {
   EXPECT_EQ(note.info, "type names of others");
   EXPECT_EQ(note.fullName, "");
 
-  // Held long enough, page down stops at the note; OK on it leaves the dialog open.
-  Start(Hold(kPageDownArrow, 120000) + Keys({"Enter", "Esc"}), "E:\\");
+  // Held long enough (it pages some 4 entries a millisecond), page down stops at the
+  // note; OK on it leaves the dialog open.
+  Start(Hold(kPageDownArrow, 20000) + Keys({"Enter", "Esc"}), "E:\\");
   EXPECT_EQ(Choose("*.*"), "");
 }
