@@ -1,6 +1,6 @@
-// The file dialog over a folder of 10,000 files: reading its listing, and one key
-// press in that listing, each beside a plain iteration over the same folder measured
-// in the same run, and their ratio. A key press must stay within a display refresh.
+// The file dialog over a folder of 10,000 files: reading its listing, opening one of
+// its files by name, and one key press in that listing, each beside a plain iteration over the same
+// folder measured in the same run, and their ratio. A key press must stay within a display refresh.
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_desktop.h"
@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 
+#include "platform/dos/dos_files.h"
 #include "platform/dos/dos_paths.h"
 #include "platform/graphics/graph.h"
 #include "platform/pc.h"
@@ -106,6 +107,19 @@ void ListingRead(benchmark::State& state) {
 }
 BENCHMARK(ListingRead);
 
+// Opening a file by its name: the folder's names are read to find the entry the name
+// shows, so it costs about one listing of the folder.
+void OpenByName(benchmark::State& state) {
+  StartToolkit();
+  for (auto _ : state) {
+    platform::DosFile file;
+    platform::OpenFile(file, "D:\\F05000.TXT", platform::OpenMode::Read, 1);
+    if (!file.handle || platform::IOResult() != 0) state.SkipWithError("the file did not open");
+    platform::CloseFile(file);
+  }
+}
+BENCHMARK(OpenByName);
+
 // Keys pressed one after the other from the top of the listing; fewer than would reach
 // its end, so that every press moves (after the first rows, every one scrolls).
 void KeyPress(benchmark::State& state, platform::BiosKey key) {
@@ -128,6 +142,7 @@ BENCHMARK(PageDownKey)->Iterations(kPageDownPresses);
 
 const Comparison kComparisons[] = {
     {.figure = "ListingRead", .reference = "DirectoryIterator"},
+    {.figure = "OpenByName", .reference = "DirectoryIterator", .timeLimitNs = kRefreshNs},
     {.figure = "DownKey/iterations:" + std::to_string(kDownPresses),
      .reference = "DirectoryIterator",
      .timeLimitNs = kRefreshNs},

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -101,7 +102,30 @@ std::vector<ShownEntry> ShownEntries(const fs::path& folder, std::size_t folderL
 
 std::optional<ShownEntry> FindShown(const fs::path& folder, std::size_t folderLength,
                                     std::string_view dosName) {
+  // A name kept as it is is the first of the entries whose names are the same without
+  // regard to case; one pass finds it. Only a name that may be a numbered form needs
+  // the whole table.
   const std::string wanted = Cp437Fold(dosName);
+  std::optional<ShownEntry> first;
+  std::string firstHost;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec); !ec && it != fs::directory_iterator();
+       it.increment(ec)) {
+    const std::string host = it->path().filename().string();
+    // A character of code page 437 takes one to four bytes of UTF-8.
+    if (host.size() < wanted.size() || host.size() > 4 * wanted.size()) continue;
+    std::string natural = Utf8ToCp437(host);
+    if (Cp437Fold(natural) != wanted) continue;
+    if (first && std::tie(first->natural, firstHost) < std::tie(natural, host)) continue;
+    firstHost = host;
+    std::error_code typeError;
+    first = ShownEntry{natural, natural, it->path(), it->is_directory(typeError)};
+  }
+  if (first) {
+    if (Usable(first->natural, folderLength)) return first;
+  } else if (wanted.find('~') == std::string::npos) {
+    return std::nullopt;
+  }
   for (ShownEntry& entry : ShownEntries(folder, folderLength)) {
     if (Cp437Fold(entry.name) == wanted) return std::move(entry);
   }
