@@ -83,6 +83,7 @@ std::vector<ShownEntry> ShownEntries(const fs::path& folder, std::size_t folderL
   std::vector<ShownEntry> entries = HostEntries(folder);
   // Every name kept as it is is taken first, so that no numbered form takes it.
   std::unordered_set<std::string> taken;
+  taken.reserve(entries.size());
   for (ShownEntry& entry : entries) {
     if (Usable(entry.natural, folderLength) && taken.insert(Cp437Fold(entry.natural)).second) {
       entry.name = entry.natural;
