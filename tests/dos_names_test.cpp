@@ -108,16 +108,27 @@ TEST_F(DosNames, WhetherANameIsTooLongDependsOnItsFolder) {
   const std::string name(249, 'n');  // "D:\" and it fit, "D:\SUB\" and it do not
   folder_.Write(name, "root");
   folder_.Write("SUB/" + name, "deeper");
-  folder_.Write("Dir/inside.txt", "in the first");
-  folder_.Write("DIR/inside.txt", "in the second");
   EXPECT_EQ(platform::HostPath("D:\\" + name), folder_.path() / name);
   EXPECT_EQ(platform::HostPath("D:\\SUB\\NNNNNN~1"), folder_.path() / "SUB" / name);
   EXPECT_FALSE(platform::HostPath("D:\\SUB\\" + name));
+}
 
-  // Folders of a case pair ("DIR" sorts first): the numbered one is the current
-  // directory by its shown name.
+// Folders of a case pair ("DIR" sorts first): the numbered one is the current
+// directory by its shown name, whether changed into or started in.
+TEST_F(DosNames, TheLaterOfAFolderPairIsCurrentByItsNumberedName) {
+  folder_.Write("Dir/inside.txt", "in the first");
+  folder_.Write("DIR/inside.txt", "in the second");
   platform::ChangeDirectory("d:\\dir~1");
   ASSERT_EQ(platform::IOResult(), 0);
+  EXPECT_EQ(platform::CurrentDirectory(), "D:\\DIR~1");
+  EXPECT_EQ(platform::HostPath("inside.txt"), folder_.path() / "Dir" / "inside.txt");
+
+  const fs::path before = fs::current_path();
+  fs::current_path(folder_.path() / "Dir");
+  platform::PcConfig config;
+  config.drives['D'] = folder_.path().string();
+  korvant_test::StartMachine("", config);
+  fs::current_path(before);
   EXPECT_EQ(platform::CurrentDirectory(), "D:\\DIR~1");
   EXPECT_EQ(platform::HostPath("inside.txt"), folder_.path() / "Dir" / "inside.txt");
 }

@@ -19,6 +19,7 @@
 #include "toolkit/core/desktop.h"
 #include "toolkit/core/windows.h"
 #include "toolkit/graphics/graphics.h"
+#include "toolkit/support/disk_helpers.h"
 #include "toolkit/support/text_utils.h"
 
 namespace {
@@ -314,6 +315,34 @@ TEST_F(FileDialog, TheAccentedNameOpensTheFile) {
   const std::string chosen = Choose("*.*");
   ASSERT_EQ(chosen, "D:\\caf\x82.txt");
   EXPECT_EQ(platform::HostPath(chosen), d.path() / "café.txt");
+}
+
+// Rows show names lower-cased; the accented capitals fold back to their files, which
+// the viewer then finds ready (it said "Missing filename" when only A-Z folded).
+TEST_F(FileDialog, AccentedCapitalsOpenTheirFiles) {
+  e.Write("\xC3\x89T\xC3\x89.txt", "summer");
+  e.Write(
+      "\xC3\x9C"
+      "bersicht.txt",
+      "overview");
+  const struct {
+    std::string script, chosen;
+    const char* host;
+  } cases[] = {
+      {Keys({"Enter"}), "E:\\\x82t\x82.txt", "\xC3\x89T\xC3\x89.txt"},
+      {Keys({"Down", "Enter"}),
+       "E:\\\x81"
+       "bersicht.txt",
+       "\xC3\x9C"
+       "bersicht.txt"},
+  };
+  for (const auto& c : cases) {
+    Start(c.script, "E:\\");
+    const std::string chosen = Choose("*.TXT");
+    EXPECT_EQ(chosen, c.chosen);
+    EXPECT_EQ(platform::HostPath(chosen), e.path() / c.host);
+    EXPECT_TRUE(korvant::FileReady(chosen)) << c.host;
+  }
 }
 
 TEST_F(FileDialog, AnEmptyListingAtARootGivesTheRoot) {
