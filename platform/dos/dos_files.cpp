@@ -60,10 +60,10 @@ void Open(DosFile& file, const std::filesystem::path& host, int flags, std::uint
     return;
   }
   const bool regular = fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode);
-  const bool created = regular && (flags & O_CREAT) != 0;
+  const int status = regular ? fcntl(descriptor, F_GETFL) : -1;
   std::FILE* handle = nullptr;
-  if (regular && fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK) == 0 &&
-      (!created || ftruncate(descriptor, 0) == 0)) {
+  if (status >= 0 && fcntl(descriptor, F_SETFL, status & ~O_NONBLOCK) == 0 &&
+      ((flags & O_CREAT) == 0 || ftruncate(descriptor, 0) == 0)) {
     handle = fdopen(descriptor, (flags & O_ACCMODE) == O_RDONLY ? "rb" : "r+b");
   }
   if (!handle) {

@@ -399,7 +399,8 @@ std::vector<FileEntry> ReadListing(std::string_view mask) {
   }
   if (entries.size() > kMostEntries) {
     entries.resize(kMostEntries - 1);
-    FileEntry more = entry("(list cut at 65535)", "type names of others", false);
+    FileEntry more =
+        entry("(list cut at " + std::to_string(kMostEntries) + ")", "type names of others", false);
     more.fullName.clear();
     more.note = true;
     entries.push_back(std::move(more));

@@ -58,7 +58,8 @@ std::string ChooseFile(int left, int top, std::string_view pattern, std::string_
 
 // The listing of the current directory: its subdirectories (".." among them below a
 // root), then the files that match `mask`. A directory that cannot be read gives an empty listing.
-// It holds kMostEntries at most; of more, the last of them is a note saying so.
+// It holds kMostEntries entries at most; when there are more, its last entry is a note
+// that says so.
 inline constexpr std::size_t kMostEntries = 65535;  // entryCount is 16-bit
 std::vector<FileEntry> ReadListing(std::string_view mask);
 
