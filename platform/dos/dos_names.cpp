@@ -46,8 +46,9 @@ class ShortForm {
     const std::size_t dot = natural.rfind('.');
     stem_ = ShortPart(natural.substr(0, dot), kStemLength - 1);
     if (stem_.empty()) stem_ = "_";
-    if (dot != std::string_view::npos)
+    if (dot != std::string_view::npos) {
       extension_ = ShortPart(natural.substr(dot + 1), kExtensionLength);
+    }
   }
   // Forms that differ only in their number share a counter.
   std::string Key() const { return lead_ + stem_ + "." + extension_; }
