@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -14,6 +15,7 @@
 #include "platform/dos/dos_files.h"
 #include "platform/dos/dos_paths.h"
 #include "platform/dos/dos_search.h"
+#include "platform/machine/cp437.h"
 
 namespace {
 
@@ -21,12 +23,28 @@ namespace fs = std::filesystem;
 using korvant_fuzz::Fail;
 
 // Names of every shape the resolver and the masks meet: cases, dots, no extension,
-// hidden, non-ASCII, long.
-constexpr std::string_view kFixtureFiles[] = {
-    "README.TXT",        "readme.txt",      "Sub/inner.txt",
-    "Sub/Deep/last.dat", "a.b.c",           "NOEXT",
-    ".hidden",           "caf\xC3\xA9.txt", "averylongfilenameindeedforanysearch.extension",
+// hidden, non-ASCII, long; and those shown by numbered forms: folders of a case pair,
+// names that show alike, a backslash, a name too long for a full path.
+const std::string kTooLong(250, 'x');
+const std::string_view kFixtureFiles[] = {
+    "README.TXT",
+    "readme.txt",
+    "Sub/inner.txt",
+    "Sub/Deep/last.dat",
+    "a.b.c",
+    "NOEXT",
+    ".hidden",
+    "caf\xC3\xA9.txt",
+    "averylongfilenameindeedforanysearch.extension",
     "Empty.Dir/",
+    "PAIR/upper.txt",
+    "Pair/mixed.txt",
+    "\xF0\x9F\x98\x80.txt",
+    "\xF0\x9F\x98\x81.txt",
+    "back\\slash.txt",
+    "\xC3\x9C"
+    "ber/inner.txt",
+    kTooLong,
 };
 
 const fs::path& Fixture() {
@@ -47,12 +65,7 @@ const fs::path& Fixture() {
 }
 
 bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; };
-    if (upper(a[i]) != upper(b[i])) return false;
-  }
-  return true;
+  return platform::Cp437Fold(a) == platform::Cp437Fold(b);
 }
 
 // A host path the resolver gives lies on a drive's folder; `existing`: it names an
@@ -101,7 +114,8 @@ void CheckChangeDirectory(std::string_view path) {
   CheckHostPath(platform::CurrentDirectory());
 }
 
-// Every entry the search lists is there, listed once, and the search ends.
+// Every entry the search lists is there, listed once, and the search ends; each
+// name listed leads to its own entry.
 void CheckSearch(std::string_view mask, std::uint8_t attr) {
   platform::SearchRec search;
   int error = platform::FindFirst(mask, attr, search);
@@ -114,13 +128,18 @@ void CheckSearch(std::string_view mask, std::uint8_t attr) {
   const std::string full = platform::ExpandPath(mask);
   const std::string folder = full.substr(0, full.rfind('\\') + 1);
   std::size_t count = 0;
+  std::set<fs::path> reached;
   for (; error == 0; error = platform::FindNext(search)) {
     if (++count > search.found.size()) Fail("a search that does not end");
     if ((search.attr & ~attr & (platform::kHidden | platform::kSystem | platform::kDirectory)) !=
         0) {
       Fail("a search listing an entry it was not asked for");
     }
-    if (search.name != "." && search.name != "..") CheckHostPath(folder + search.name);
+    if (search.name == "." || search.name == "..") continue;
+    const std::optional<fs::path> host = platform::HostPath(folder + search.name);
+    if (!host) Fail("a listed name that leads nowhere");
+    CheckOnDrives(host, true);
+    if (!reached.insert(*host).second) Fail("two listed names leading to one entry");
   }
   if (error != platform::kNoMoreFiles || count != search.found.size()) {
     Fail("a search ending early");
