@@ -114,8 +114,6 @@ TEST_F(EventSounds, WithSoundOffNothingStartsWhateverFilesThereAre) {
 
 TEST_F(EventSounds, AWindowOpenedWhileTheOpenSoundPlaysMakesNoSound) {
   Start({.files = {"open.rpd", "close.rpd"}});
-  std::fprintf(stderr, "DBG soundOn=%d console=[%s]\n", settings.soundOn,
-               platform::ThePc().consoleText.c_str());
   korvant::OpenWindow(10, 10, 200, 100, "One", true, *desk_);
   ASSERT_TRUE(soundPlayer.soundPlaying);
   EXPECT_EQ(soundPlayer.soundFile.name, "open.rpd");
