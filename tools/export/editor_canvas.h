@@ -17,6 +17,17 @@ namespace korvant_export {
 // 0xRRGGBB colours, a palette index each.
 using Palette = std::vector<std::uint32_t>;
 
+// What one point of a frame paints as the editor draws it: a line to the next point, a
+// single pixel or a flood fill, each only where it lands on the screen.
+struct Shape {
+  enum class Kind : std::uint8_t { Line, Pixel, Fill };
+  Kind kind;
+  std::uint8_t colour;             // as it reaches the screen
+  int left, top, width, height;    // around every pixel it paints
+  std::vector<std::uint8_t> mask;  // width x height, 1 for each pixel it paints
+};
+using FrameShapes = std::vector<Shape>;
+
 // One at a time: it owns the PC while it lives.
 class EditorCanvas {
  public:
@@ -37,9 +48,16 @@ class EditorCanvas {
   // Frame `n` (from 1) as the editor draws it, without point markers, on colour 0: a
   // colour number a pixel, kWidth x kHeight.
   std::vector<std::uint8_t> DrawFrame(int n);
+  // DrawFrame, also telling in `shapes` what each point painted, in drawing order.
+  std::vector<std::uint8_t> TraceFrame(int n, FrameShapes& shapes);
 
  private:
+  void Clear();
+  // The points of the current frame drawn one by one, with what each painted.
+  void TracePoints(FrameShapes& shapes);
+
   std::unique_ptr<korvant::Desktop> desk_;
+  std::vector<std::uint8_t> before_;  // the screen before a fill
 };
 
 }  // namespace korvant_export
