@@ -13,6 +13,7 @@
 #include "platform/dos/dos_paths.h"
 #include "platform/video/vga.h"
 #include "tests/support/drawing_points.h"
+#include "tests/support/export_run.h"
 #include "tests/support/image_read.h"
 #include "tests/support/program_run.h"
 #include "tests/support/test_machine.h"
@@ -24,86 +25,13 @@ namespace {
 
 namespace fs = std::filesystem;
 using animator::KindEnd, animator::KindFill, animator::KindLine;
+using korvant_test::AnimationPixel, korvant_test::Animation, korvant_test::SchemeColour;
 using korvant_test::Frame;
 using korvant_test::Outcome;
 
 constexpr char kExit[] = "key f\nwait 300\nkey x\nwait 500\nkey y\n";
 
-class Export : public ::testing::Test {
- protected:
-  Outcome Run(const std::string& args) {
-    return korvant_test::RunProgram(fs::path(KORVANT_BIN_DIR) / "korvant-export", args,
-                                    scratch_.path(), "", scratch_.path());
-  }
-  // Saves `frames` as the drawing file `name` in the scratch folder, through the
-  // editor's own model on a fresh machine.
-  void SaveDrawing(const std::vector<Frame>& frames, const char* name) {
-    platform::PcConfig config;
-    config.drives['D'] = scratch_.path().string();
-    korvant_test::TestDesktop& desk = korvant_test::StartDesktop("wait 10", config);
-    animator::InitDrawing(desk);
-    animator::DeleteFrame(0, desk);
-    animator::editor.drawOnAdd = false;
-    for (const Frame& frame : frames) {
-      animator::NewFrame(desk);
-      for (const korvant_test::Point& p : frame) {
-        animator::AddPoint(static_cast<std::int16_t>(p.x), static_cast<std::int16_t>(p.y),
-                           static_cast<std::uint8_t>(p.colour), static_cast<std::uint8_t>(p.kind),
-                           desk);
-      }
-    }
-    animator::SaveDrawing(std::string("D:\\") + name, desk);
-    animator::DeleteFrame(0, desk);
-    ASSERT_TRUE(fs::exists(scratch_.path() / name));
-  }
-  // The editor, headless in the scratch folder, on `script`.
-  Outcome Editor(const std::string& script) {
-    const fs::path file = scratch_.Write("script.txt", "wait 500\n" + script);
-    return korvant_test::RunProgram(
-        fs::path(KORVANT_BIN_DIR) / "animator",
-        "--headless --script '" + file.string() + "' --shots '" + scratch_.path().string() + "'",
-        scratch_.path(), "", scratch_.path());
-  }
-  // The names in the scratch folder, sorted.
-  std::vector<std::string> Names(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-      names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-  korvant_test::TempFolder scratch_;
-};
-
-// The 0xRRGGBB colour that palette scheme `scheme` gives colour `c` on the screen.
-std::uint32_t SchemeColour(int scheme, int c) {
-  const korvant::Rgb& rgb =
-      korvant::kPaletteSchemes[static_cast<std::size_t>(scheme - 1)][static_cast<std::size_t>(c)];
-  const auto level = [](std::uint8_t v) {
-    return std::uint32_t{platform::Expand6To8(korvant::DacLevel(v))};
-  };
-  return level(rgb.red) << 16 | level(rgb.green) << 8 | level(rgb.blue);
-}
-
-// An animation file's images: image k has colour (x / 20 + y / 10 + k) % 16 at (x, y).
-std::string Animation(int images) {
-  std::string bytes(static_cast<std::size_t>(images) * animator::kImageBytes, '\0');
-  for (int k = 0; k < images; ++k) {
-    for (int y = 0; y < animator::kRenderHeight; ++y) {
-      for (int x = 0; x < animator::kRenderWidth; ++x) {
-        bytes[animator::PixelOffset(static_cast<std::uint32_t>(k), x, y)] =
-            static_cast<char>((x / 20 + y / 10 + k) % 16);
-      }
-    }
-  }
-  return bytes;
-}
-
-std::uint8_t AnimationPixel(const std::string& bytes, int image, int x, int y) {
-  return static_cast<std::uint8_t>(
-      bytes[animator::PixelOffset(static_cast<std::uint32_t>(image), x, y)]);
-}
+class Export : public korvant_test::ExportFixture {};
 
 TEST_F(Export, DrawingFramesEqualTheEditorsScreen) {
   // A filled box, a line that leaves the screen, single pixels, a kind the editor draws
