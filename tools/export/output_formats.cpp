@@ -16,8 +16,8 @@ constexpr OutputFormat kFormats[] = {
     {"mp4", OpenMp4, true, false, false, true, true},
     {"webm", OpenWebm, true, false, false, true, true},
     {"webp", OpenWebp, true, false, false, true, false},
-    {"svg", OpenSvg, true, true, true, true, false},
     {"png", OpenPng, false, true, false, false, false},
+    {"svg", OpenSvg, true, true, true, true, false},
 };
 
 // The names of the formats that `pick` takes, as "a, b or c" with `prefix` on each.
