@@ -40,29 +40,12 @@ std::string Fraction(long a, long b) {
   return text;
 }
 
-// The runs of a shape's pixels as strokes through their middles: along its rows, or
-// along its columns when it is taller than wide, so that a steep line takes few.
+// A line's runs of pixels as strokes through their middles.
 void AddRuns(const Shape& shape, std::string& path) {
-  const bool down = shape.height > shape.width;
-  const int lines = down ? shape.width : shape.height, length = down ? shape.height : shape.width;
-  const auto at = [&](int line, int i) {
-    return down ? shape.mask[static_cast<std::size_t>(i) * shape.width + line]
-                : shape.mask[static_cast<std::size_t>(line) * shape.width + i];
-  };
-  for (int line = 0; line < lines; ++line) {
-    for (int i = 0; i < length;) {
-      if (at(line, i) == 0) {
-        ++i;
-        continue;
-      }
-      int end = i;
-      while (end < length && at(line, end) != 0) ++end;
-      const int x = shape.left + (down ? line : i), y = shape.top + (down ? i : line);
-      path += down ? "M" + std::to_string(x) + ".5 " + std::to_string(y) + "v"
-                   : "M" + std::to_string(x) + " " + std::to_string(y) + ".5h";
-      path += std::to_string(end - i);
-      i = end;
-    }
+  for (const PixelRun& run : shape.runs) {
+    path += run.down ? "M" + std::to_string(run.x) + ".5 " + std::to_string(run.y) + "v"
+                     : "M" + std::to_string(run.x) + " " + std::to_string(run.y) + ".5h";
+    path += std::to_string(run.length);
   }
 }
 
