@@ -50,40 +50,6 @@ constexpr NumberOption kNumberOptions[] = {
     {"--scale", &ExportOptions::scale, 1, kMostScale},
 };
 
-}  // namespace
-
-const char kExportHelp[] =
-    "usage: korvant-export INPUT OUTPUT [options]\n"
-    "       korvant-export --info FILE\n"
-    "\n"
-    "Turns the editor's files into files anyone can open. INPUT is a drawing (.2de) or an\n"
-    "animation (.2da). OUTPUT's extension gives its format:\n"
-    "  .gif    animated GIF\n"
-    "  .mp4    H.264 video (4:2:0, Main profile), one frame an image\n"
-    "  .webm   VP9 video\n"
-    "  .webp   animated WebP, lossless\n"
-    "  .svg    drawings only: lines and points as vector shapes at the pixels the editor\n"
-    "          draws; fills, raster by nature, as embedded one-colour images. Several\n"
-    "          frames play in turn; one frame (--frames N) is a still\n"
-    "An OUTPUT without an extension (or an existing folder) is a folder that gets one file\n"
-    "a frame or image, PNG unless --format says svg, named after INPUT and numbered from 1.\n"
-    "Drawings are drawn at 640 x 480 as the editor draws them, on colour 0; animations\n"
-    "keep their 320 x 200 images, which videos show at 4:3 as the player did (pixels 5:6\n"
-    "wide to high).\n"
-    "\n"
-    "options:\n"
-    "  --delay MS       milliseconds between the images as they play (default 100; 1 or\n"
-    "                   more for video, WebP and SVG: 1000 / MS frames a second, kept exact)\n"
-    "  --palette N      the palette scheme 1..8 whose colours are used (default 6)\n"
-    "  --scale N        every pixel becomes N x N pixels, 1..16 (default 1)\n"
-    "  --frames A-B     only frames or images A to B (also A- and A alone)\n"
-    "  --format F       the files of a folder OUTPUT: png (default) or svg\n"
-    "  --square-pixels  videos of animations show 320 x 200 as it is, not at 4:3\n"
-    "  --info FILE      print what a drawing, an animation or a sound (.rpd) holds\n"
-    "  --help           this text\n";
-
-namespace {
-
 // What the output is, from its name and --format (given when `word` is not empty);
 // false with `error` for a name or a format that is not known or does not fit.
 bool PickFormat(const std::string& word, ExportOptions& options, std::string& error) {
@@ -120,6 +86,36 @@ bool PickFormat(const std::string& word, ExportOptions& options, std::string& er
 }
 
 }  // namespace
+
+const char kExportHelp[] =
+    "usage: korvant-export INPUT OUTPUT [options]\n"
+    "       korvant-export --info FILE\n"
+    "\n"
+    "Turns the editor's files into files anyone can open. INPUT is a drawing (.2de) or an\n"
+    "animation (.2da). OUTPUT's extension gives its format:\n"
+    "  .gif    animated GIF\n"
+    "  .mp4    H.264 video (4:2:0, Main profile), one frame an image\n"
+    "  .webm   VP9 video\n"
+    "  .webp   animated WebP, lossless\n"
+    "  .svg    drawings only: lines and points as vector shapes at the pixels the editor\n"
+    "          draws; fills, raster by nature, as embedded one-colour images. Several\n"
+    "          frames play in turn; one frame (--frames N) is a still\n"
+    "An OUTPUT without an extension (or an existing folder) is a folder that gets one file\n"
+    "a frame or image, PNG unless --format says svg, named after INPUT and numbered from 1.\n"
+    "Drawings are drawn at 640 x 480 as the editor draws them, on colour 0; animations\n"
+    "keep their 320 x 200 images, which videos show at 4:3 as the player did (pixels 5:6\n"
+    "wide to high).\n"
+    "\n"
+    "options:\n"
+    "  --delay MS       milliseconds between the images as they play (default 100; 1 or\n"
+    "                   more for video, WebP and SVG: 1000 / MS frames a second, kept exact)\n"
+    "  --palette N      the palette scheme 1..8 whose colours are used (default 6)\n"
+    "  --scale N        every pixel becomes N x N pixels, 1..16 (default 1)\n"
+    "  --frames A-B     only frames or images A to B (also A- and A alone)\n"
+    "  --format F       the files of a folder OUTPUT: png (default) or svg\n"
+    "  --square-pixels  videos of animations show 320 x 200 as it is, not at 4:3\n"
+    "  --info FILE      print what a drawing, an animation or a sound (.rpd) holds\n"
+    "  --help           this text\n";
 
 std::optional<ExportOptions> ParseExportOptions(const std::vector<std::string>& args,
                                                 std::string& error) {

@@ -27,7 +27,6 @@ class XmlWriter {
   void Element(std::string_view tag, std::string_view text);
   // Closes the element opened last.
   void Close();
-  bool AllClosed() const { return open_.empty(); }
 
  private:
   void Start(std::string_view tag, XmlAttributes attributes);
