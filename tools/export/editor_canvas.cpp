@@ -201,9 +201,13 @@ void EditorCanvas::TracePoints(FrameShapes& shapes) {
       shape.kind = Shape::Kind::Line;
       painted = TraceLine(*p, *p->next, shape);
       animator::DrawPoint(*desk_);
+    } else if (p->x >= 0 && p->y >= 0 && p->x < kWidth && p->y < kHeight) {
+      // A point over its own colour, as a polyline's last point is, changes nothing.
+      const std::uint8_t was = screen[static_cast<std::size_t>(p->y) * kWidth + p->x];
+      animator::DrawPoint(*desk_);
+      painted = screen[static_cast<std::size_t>(p->y) * kWidth + p->x] != was;
     } else {
       animator::DrawPoint(*desk_);
-      painted = p->x >= 0 && p->y >= 0 && p->x < kWidth && p->y < kHeight;
     }
     if (!painted) continue;
     const int x = shape.kind == Shape::Kind::Line ? shape.runs[0].x : shape.left;

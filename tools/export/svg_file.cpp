@@ -83,7 +83,6 @@ void SvgWriter::Start() {
   const std::string width = std::to_string(stream_.width / stream_.scale);
   const std::string height = std::to_string(stream_.height / stream_.scale);
   xml_.Open("svg", {{"xmlns", "http://www.w3.org/2000/svg"},
-                    {"version", "1.1"},
                     {"width", std::to_string(stream_.width)},
                     {"height", std::to_string(stream_.height)},
                     {"viewBox", "0 0 " + width + " " + height},
