@@ -1,5 +1,6 @@
-// korvant-export's speed: a 100-image animation as a GIF and as PNGs, and a drawing
-// of 100 frames as a GIF, each beside plain block I/O of the animation's bytes.
+// korvant-export's speed: a 100-image animation as a GIF, PNGs, MP4 and WebM, and a
+// drawing of 100 frames as a GIF and as SVG, each beside plain block I/O of the input's
+// bytes.
 #include <benchmark/benchmark.h>
 
 #include "bench/times_reporter.h"
@@ -85,13 +86,17 @@ int Export(const korvant_export::ExportOptions& options) {
   return status;
 }
 
-void ExportTo(benchmark::State& state, const fs::path& input, const fs::path& output) {
-  korvant_export::ExportOptions options;
-  options.input = input.string();
-  options.output = output.string();
-  options.delayMs = 0;
+void ExportTo(benchmark::State& state, const fs::path& input, const fs::path& output,
+              const char* delay = "0") {
+  std::string error;
+  const auto options = korvant_export::ParseExportOptions(
+      {input.string(), output.string(), "--delay", delay}, error);
+  if (!options) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
   for (auto _ : state) {
-    if (Export(options) != korvant_export::kExported) state.SkipWithError("the export failed");
+    if (Export(*options) != korvant_export::kExported) state.SkipWithError("the export failed");
   }
 }
 
@@ -105,30 +110,57 @@ void AnimationToPngs(benchmark::State& state) {
 }
 BENCHMARK(AnimationToPngs);
 
+void AnimationToMp4(benchmark::State& state) {
+  ExportTo(state, Folder() / "walk.2da", Folder() / "walk.mp4", "40");
+}
+BENCHMARK(AnimationToMp4);
+
+void AnimationToWebm(benchmark::State& state) {
+  ExportTo(state, Folder() / "walk.2da", Folder() / "walk.webm", "40");
+}
+BENCHMARK(AnimationToWebm);
+
 void DrawingToGif(benchmark::State& state) {
   ExportTo(state, Folder() / "walk.2de", Folder() / "drawing.gif");
 }
 BENCHMARK(DrawingToGif);
 
-// Reading the animation and writing as many bytes, a block at a time.
-void BlockReadAndWrite(benchmark::State& state) {
+void DrawingToSvg(benchmark::State& state) {
+  ExportTo(state, Folder() / "walk.2de", Folder() / "drawing.svg", "40");
+}
+BENCHMARK(DrawingToSvg);
+
+// Reading `name` and writing as many bytes, a block at a time.
+void BlockCopy(benchmark::State& state, const char* name) {
   std::vector<std::uint8_t> block(animator::kImageBytes);
   for (auto _ : state) {
-    std::FILE* in = std::fopen((Folder() / "walk.2da").c_str(), "rb");
+    std::FILE* in = std::fopen((Folder() / name).c_str(), "rb");
     std::FILE* out = std::fopen((Folder() / "copy.bin").c_str(), "wb");
-    while (std::fread(block.data(), 1, block.size(), in) == block.size()) {
-      std::fwrite(block.data(), 1, block.size(), out);
+    for (std::size_t got; (got = std::fread(block.data(), 1, block.size(), in)) > 0;) {
+      std::fwrite(block.data(), 1, got, out);
     }
     std::fclose(in);
     std::fclose(out);
   }
 }
+
+void BlockReadAndWrite(benchmark::State& state) {
+  BlockCopy(state, "walk.2da");
+}
 BENCHMARK(BlockReadAndWrite);
+
+void BlockReadAndWriteDrawing(benchmark::State& state) {
+  BlockCopy(state, "walk.2de");
+}
+BENCHMARK(BlockReadAndWriteDrawing);
 
 const Comparison kComparisons[] = {
     {.figure = "AnimationToGif", .reference = "BlockReadAndWrite", .timeLimitNs = 0.5e9},
     {.figure = "AnimationToPngs", .reference = "BlockReadAndWrite"},
+    {.figure = "AnimationToMp4", .reference = "BlockReadAndWrite", .timeLimitNs = 1e9},
+    {.figure = "AnimationToWebm", .reference = "BlockReadAndWrite"},
     {.figure = "DrawingToGif", .reference = "BlockReadAndWrite"},
+    {.figure = "DrawingToSvg", .reference = "BlockReadAndWriteDrawing"},
 };
 
 }  // namespace

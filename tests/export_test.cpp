@@ -1,6 +1,7 @@
 // korvant-export end to end: drawings drawn as the editor draws them, animations as
 // GIFs and PNGs, what --info tells, and bad input that leaves every output as it was.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include "platform/dos/dos_paths.h"
 #include "platform/video/vga.h"
 #include "tests/support/drawing_points.h"
+#include "tests/support/export_run.h"
 #include "tests/support/image_read.h"
 #include "tests/support/program_run.h"
 #include "tests/support/test_machine.h"
@@ -24,86 +26,13 @@ namespace {
 
 namespace fs = std::filesystem;
 using animator::KindEnd, animator::KindFill, animator::KindLine;
+using korvant_test::AnimationPixel, korvant_test::Animation, korvant_test::SchemeColour;
 using korvant_test::Frame;
 using korvant_test::Outcome;
 
 constexpr char kExit[] = "key f\nwait 300\nkey x\nwait 500\nkey y\n";
 
-class Export : public ::testing::Test {
- protected:
-  Outcome Run(const std::string& args) {
-    return korvant_test::RunProgram(fs::path(KORVANT_BIN_DIR) / "korvant-export", args,
-                                    scratch_.path(), "", scratch_.path());
-  }
-  // Saves `frames` as the drawing file `name` in the scratch folder, through the
-  // editor's own model on a fresh machine.
-  void SaveDrawing(const std::vector<Frame>& frames, const char* name) {
-    platform::PcConfig config;
-    config.drives['D'] = scratch_.path().string();
-    korvant_test::TestDesktop& desk = korvant_test::StartDesktop("wait 10", config);
-    animator::InitDrawing(desk);
-    animator::DeleteFrame(0, desk);
-    animator::editor.drawOnAdd = false;
-    for (const Frame& frame : frames) {
-      animator::NewFrame(desk);
-      for (const korvant_test::Point& p : frame) {
-        animator::AddPoint(static_cast<std::int16_t>(p.x), static_cast<std::int16_t>(p.y),
-                           static_cast<std::uint8_t>(p.colour), static_cast<std::uint8_t>(p.kind),
-                           desk);
-      }
-    }
-    animator::SaveDrawing(std::string("D:\\") + name, desk);
-    animator::DeleteFrame(0, desk);
-    ASSERT_TRUE(fs::exists(scratch_.path() / name));
-  }
-  // The editor, headless in the scratch folder, on `script`.
-  Outcome Editor(const std::string& script) {
-    const fs::path file = scratch_.Write("script.txt", "wait 500\n" + script);
-    return korvant_test::RunProgram(
-        fs::path(KORVANT_BIN_DIR) / "animator",
-        "--headless --script '" + file.string() + "' --shots '" + scratch_.path().string() + "'",
-        scratch_.path(), "", scratch_.path());
-  }
-  // The names in the scratch folder, sorted.
-  std::vector<std::string> Names(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-      names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-  korvant_test::TempFolder scratch_;
-};
-
-// The 0xRRGGBB colour that palette scheme `scheme` gives colour `c` on the screen.
-std::uint32_t SchemeColour(int scheme, int c) {
-  const korvant::Rgb& rgb =
-      korvant::kPaletteSchemes[static_cast<std::size_t>(scheme - 1)][static_cast<std::size_t>(c)];
-  const auto level = [](std::uint8_t v) {
-    return std::uint32_t{platform::Expand6To8(korvant::DacLevel(v))};
-  };
-  return level(rgb.red) << 16 | level(rgb.green) << 8 | level(rgb.blue);
-}
-
-// An animation file's images: image k has colour (x / 20 + y / 10 + k) % 16 at (x, y).
-std::string Animation(int images) {
-  std::string bytes(static_cast<std::size_t>(images) * animator::kImageBytes, '\0');
-  for (int k = 0; k < images; ++k) {
-    for (int y = 0; y < animator::kRenderHeight; ++y) {
-      for (int x = 0; x < animator::kRenderWidth; ++x) {
-        bytes[animator::PixelOffset(static_cast<std::uint32_t>(k), x, y)] =
-            static_cast<char>((x / 20 + y / 10 + k) % 16);
-      }
-    }
-  }
-  return bytes;
-}
-
-std::uint8_t AnimationPixel(const std::string& bytes, int image, int x, int y) {
-  return static_cast<std::uint8_t>(
-      bytes[animator::PixelOffset(static_cast<std::uint32_t>(image), x, y)]);
-}
+class Export : public korvant_test::ExportFixture {};
 
 TEST_F(Export, DrawingFramesEqualTheEditorsScreen) {
   // A filled box, a line that leaves the screen, single pixels, a kind the editor draws
@@ -264,10 +193,12 @@ TEST_F(Export, InfoTellsWhatAFileHolds) {
 
 TEST_F(Export, BadInputSaysWhatIsWrongAndLeavesEveryOutputAsItWas) {
   const std::string signature("\x00\x7D", 2), marker("\x9A\x02", 2);
+  enum class Make { File, Missing, Pipe, Device, Folder };
   const struct {
     const char* name;
     std::string bytes;
     const char* what;
+    Make make = Make::File;
   } cases[] = {
       {"empty.2de", "", "is empty"},
       {"text.2de", "hello", "is not a drawing file"},
@@ -278,24 +209,44 @@ TEST_F(Export, BadInputSaysWhatIsWrongAndLeavesEveryOutputAsItWas) {
       {"cut.2da", std::string(animator::kImageBytes + 10, '\x01'), "is cut short"},
       {"sound.rpd", std::string(60, '\x01'), "is a sound; only --info reads sounds"},
       {"picture.bmp", "BM", "is not a drawing (.2de) or an animation (.2da)"},
-      {"missing.2de", "", "cannot be opened"},
+      {"missing.2de", "", "cannot be opened", Make::Missing},
+      // Reading these would wait for ever, or never end.
+      {"pipe.2de", "", "is not a regular file", Make::Pipe},
+      {"zero.2da", "", "is not a regular file", Make::Device},
+      {"folder.2de", "", "is a folder", Make::Folder},
   };
-  scratch_.Write("out.gif", "the old GIF");
+  const std::vector<std::string> files = {"out.gif", "out.mp4", "out.webm", "out.webp", "out.svg"};
+  for (const std::string& file : files) scratch_.Write(file, "the old " + file);
   scratch_.Write("kept/cut-0001.png", "the old PNG");
   for (const auto& c : cases) {
-    if (std::string(c.name) != "missing.2de") scratch_.Write(c.name, c.bytes);
-    for (const char* output : {"out.gif", "pngs", "kept"}) {
+    const fs::path input = scratch_.path() / c.name;
+    if (c.make == Make::File) scratch_.Write(c.name, c.bytes);
+    if (c.make == Make::Pipe) {
+      ASSERT_EQ(mkfifo(input.c_str(), 0600), 0);
+    }
+    if (c.make == Make::Device) fs::create_symlink("/dev/zero", input);
+    if (c.make == Make::Folder) fs::create_directory(input);
+    std::vector<std::string> outputs = {"pngs", "kept"};
+    for (const std::string& file : files) {
+      // An animation as SVG is refused by the command line, before the input is read.
+      if (!(file == "out.svg" && std::string(c.name).ends_with(".2da"))) outputs.push_back(file);
+    }
+    for (const std::string& output : outputs) {
       const Outcome run = Run(std::string(c.name) + " " + output);
-      EXPECT_EQ(run.status, 1) << c.name;
+      EXPECT_EQ(run.status, 1) << c.name << " " << output;
       EXPECT_EQ(run.err.find(std::string("korvant-export: ") + c.name + ": "), 0u) << run.err;
       EXPECT_NE(run.err.find(c.what), std::string::npos) << c.name << ": " << run.err;
       EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     }
-    EXPECT_EQ(korvant_test::ReadFile(scratch_.path() / "out.gif"), "the old GIF") << c.name;
+    for (const std::string& file : files) {
+      EXPECT_EQ(korvant_test::ReadFile(scratch_.path() / file), "the old " + file) << c.name;
+    }
     EXPECT_FALSE(fs::exists(scratch_.path() / "pngs")) << c.name;
     EXPECT_EQ(Names(scratch_.path() / "kept"), std::vector<std::string>{"cut-0001.png"}) << c.name;
     EXPECT_EQ(korvant_test::ReadFile(scratch_.path() / "kept" / "cut-0001.png"), "the old PNG");
-    EXPECT_FALSE(fs::exists(scratch_.path() / "out.gif.tmp")) << c.name;
+    for (const std::string& name : Names(scratch_.path())) {
+      EXPECT_NE(name[0], '.') << c.name << ": a temporary " << name << " is left";
+    }
   }
   const Outcome info = Run("--info cut.2de");
   EXPECT_EQ(info.status, 1);
@@ -314,18 +265,82 @@ TEST_F(Export, BadCommandLinesAreRefusedBeforeAnythingIsRead) {
       {"walk.2da out.gif --delay", "--delay needs a value"},
       {"walk.2da out.gif --speed 2", "unknown option --speed"},
       {"walk.2da", "give an INPUT and an OUTPUT"},
+      {"walk.2da out.avi",
+       "out.avi: no known format ends so; give a name ending in .gif, .mp4, .webm, .webp or "
+       ".svg, or a folder"},
+      {"walk.2da out.PNG", "no known format ends so"},
+      {"walk.2da out --format bmp", "--format wants png or svg, not \"bmp\""},
+      {"walk.2da out.gif --format svg", "--format is for a folder OUTPUT"},
+      {"walk.2da out.mp4 --delay 0", "--delay 0 is for GIF only; out.mp4 wants 1 ms or more"},
+      {"walk.2da out.svg", "walk.2da: an animation holds images, not shapes"},
+      {"walk.2da out --format svg", "SVG is for drawings"},
   };
   for (const auto& c : cases) {
     const Outcome run = Run(c.args);
     EXPECT_EQ(run.status, 2) << c.args;
     EXPECT_NE(run.err.find(c.what), std::string::npos) << c.args << ": " << run.err;
-    EXPECT_FALSE(fs::exists(scratch_.path() / "out.gif")) << c.args;
+    for (const char* output : {"out.gif", "out.avi", "out.PNG", "out", "out.mp4", "out.svg"}) {
+      EXPECT_FALSE(fs::exists(scratch_.path() / output)) << c.args;
+    }
   }
   const Outcome help = Run("--help");
   EXPECT_EQ(help.status, 0);
-  for (const char* option : {"--delay", "--palette", "--scale", "--frames", "--info", "--help"}) {
+  for (const char* option :
+       {"--delay", "--palette", "--scale", "--frames", "--format", "--square-pixels", "--info",
+        "--help", ".mp4", ".webm", ".webp", ".svg", "raster by nature"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
+}
+
+TEST_F(Export, TemporariesNeverWriteThroughAFileOrALinkOfTheirName) {
+  // Names a temporary once had, taken by a file of the user's and by a link to another.
+  scratch_.Write("walk.2da", Animation(2));
+  scratch_.Write("victim", "not to be written");
+  scratch_.Write("walk.mp4.tmp", "the user's own file");
+  for (const char* name : {"walk.gif.tmp", "first.png.tmp", "first.pgm.tmp"}) {
+    fs::create_symlink(scratch_.path() / "victim", scratch_.path() / name);
+  }
+  ASSERT_EQ(Run("walk.2da walk.gif").status, 0);
+  ASSERT_EQ(Run("walk.2da walk.mp4").status, 0);
+  const Outcome editor = Editor("shot first\ndump first\n" + std::string(kExit));
+  ASSERT_EQ(editor.status, 0) << editor.err;
+
+  EXPECT_EQ(korvant_test::ReadFile(scratch_.path() / "victim"), "not to be written");
+  EXPECT_EQ(korvant_test::ReadFile(scratch_.path() / "walk.mp4.tmp"), "the user's own file");
+  for (const char* name : {"walk.gif.tmp", "first.png.tmp", "first.pgm.tmp"}) {
+    EXPECT_TRUE(fs::is_symlink(scratch_.path() / name)) << name;
+  }
+  EXPECT_TRUE(korvant_test::ReadGif(scratch_.path() / "walk.gif"));
+  EXPECT_TRUE(fs::file_size(scratch_.path() / "first.png") > 0);
+  EXPECT_EQ(korvant_test::ReadDump(scratch_.path() / "first.pgm").size(), 640u * 480u);
+  EXPECT_EQ(
+      Names(scratch_.path()),
+      (std::vector<std::string>{"first.pgm", "first.pgm.tmp", "first.png", "first.png.tmp",
+                                "script.txt", "stderr.txt", "stdout.txt", "victim", "walk.2da",
+                                "walk.gif", "walk.gif.tmp", "walk.mp4", "walk.mp4.tmp"}));
+}
+
+TEST_F(Export, AFolderExportThatFailsPartWayKeepsEveryOldFile) {
+  scratch_.Write("walk.2da", Animation(3));
+  scratch_.Write("kept/walk-0001.png", "the old first");
+  scratch_.Write("kept/walk-0002.png/inside", "a folder of the second's name");
+  const Outcome failed = Run("walk.2da kept");
+  EXPECT_EQ(failed.status, 1);
+  EXPECT_NE(failed.err.find("walk-0002.png: it is not a plain file"), std::string::npos)
+      << failed.err;
+  EXPECT_EQ(Names(scratch_.path() / "kept"),
+            (std::vector<std::string>{"walk-0001.png", "walk-0002.png"}));
+  EXPECT_EQ(korvant_test::ReadFile(scratch_.path() / "kept/walk-0001.png"), "the old first");
+  EXPECT_TRUE(fs::exists(scratch_.path() / "kept/walk-0002.png/inside"));
+
+  // Once the way is clear the old file is replaced and nothing of the staging is left.
+  fs::remove_all(scratch_.path() / "kept/walk-0002.png");
+  ASSERT_EQ(Run("walk.2da kept").status, 0);
+  EXPECT_EQ(Names(scratch_.path() / "kept"),
+            (std::vector<std::string>{"walk-0001.png", "walk-0002.png", "walk-0003.png"}));
+  const auto first = korvant_test::ReadIndexedPng(scratch_.path() / "kept/walk-0001.png");
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->At(25, 0), 1);
 }
 
 }  // namespace

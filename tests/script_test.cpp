@@ -429,7 +429,41 @@ TEST_F(ImageFilesTest, FailedWritesLeaveNoFile) {
     EXPECT_TRUE(fs::is_directory(At("taken")));
     EXPECT_FALSE(fs::exists(At("sized")));
     EXPECT_FALSE(fs::exists(At("empty")));
+    // No temporary of any name is left beside them.
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder_)) {
+      names.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, std::vector<std::string>{"taken"}) << kind;
   }
+}
+
+TEST_F(ImageFilesTest, TemporariesAreNewFilesBesideTheTarget) {
+  // What once was the temporary's fixed name: a file of the user's, and a link.
+  std::ofstream(At("mine")) << "kept";
+  std::ofstream(At("shot.png.tmp")) << "the user's";
+  fs::create_symlink(At("mine"), At("dump.pgm.tmp"));
+  std::string error;
+  ASSERT_TRUE(WritePng(At("shot.png"), 2, 2, TestRgb(2, 2), error)) << error;
+  ASSERT_TRUE(WritePgm(At("dump.pgm"), 2, 1, std::vector<std::uint8_t>{1, 2}, error)) << error;
+  EXPECT_EQ(ReadAll(At("mine")), "kept");
+  EXPECT_EQ(ReadAll(At("shot.png.tmp")), "the user's");
+  EXPECT_TRUE(fs::is_symlink(At("dump.pgm.tmp")));
+  EXPECT_EQ(ReadAll(At("dump.pgm")), std::string("P5\n2 1\n255\n\x01\x02"));
+
+  std::string temporary, reason;
+  std::FILE* file = CreateTemporary(At("out.png"), temporary, reason);
+  ASSERT_NE(file, nullptr) << reason;
+  std::fclose(file);
+  EXPECT_EQ(fs::path(temporary).parent_path(), folder_);
+  EXPECT_TRUE(fs::path(temporary).filename().string().starts_with(".out.png.")) << temporary;
+  std::string other;
+  file = CreateTemporary(At("out.png"), other, reason);
+  ASSERT_NE(file, nullptr) << reason;
+  std::fclose(file);
+  EXPECT_NE(other, temporary);
+  EXPECT_EQ(CreateTemporary(At("missing/out.png"), other, reason), nullptr);
+  EXPECT_NE(reason.find("No such file"), std::string::npos) << reason;
 }
 
 }  // namespace

@@ -2,9 +2,15 @@
 
 #include <png.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <random>
 #include <vector>
 
 namespace platform {
@@ -29,6 +35,7 @@ struct PngPicture {
   const std::uint8_t* pixels;
   const png_color* palette;  // none for RGB
   int paletteSize;
+  int transparent = -1;  // the palette index shown as clear, if any
 };
 
 // libpng reports errors by longjmp out of its calls, so only plain data lives in this
@@ -57,6 +64,12 @@ bool EncodePng(std::FILE* file, const PngPicture& picture, PngFailure& failure) 
                indexed ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   if (indexed) png_set_PLTE(png, info, picture.palette, picture.paletteSize);
+  if (indexed && picture.transparent >= 0 && picture.transparent < picture.paletteSize) {
+    png_byte alpha[256];
+    std::fill_n(alpha, picture.transparent, png_byte{255});
+    alpha[picture.transparent] = 0;
+    png_set_tRNS(png, info, alpha, picture.transparent + 1, nullptr);
+  }
   png_write_info(png, info);
   const std::size_t stride = static_cast<std::size_t>(picture.width) * (indexed ? 1 : 3);
   for (int y = 0; y < picture.height; ++y) {
@@ -90,11 +103,35 @@ bool CheckSize(const std::string& path, int width, int height, std::size_t bytes
 
 }  // namespace
 
+std::FILE* CreateTemporary(const std::string& path, std::string& temporary, std::string& reason) {
+  const std::filesystem::path target(path);
+  const std::string stem =
+      (target.parent_path() / ("." + target.filename().string() + ".")).string();
+  static std::mt19937 random{std::random_device{}()};
+  constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temporary = stem;
+    for (int i = 0; i < 6; ++i) temporary += kLetters[random() % (sizeof kLetters - 1)];
+    temporary += ".tmp";
+    // Never an existing file or a link to one: only a file made here and now is written.
+    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0) break;
+    std::FILE* file = fdopen(fd, "wb");
+    if (file != nullptr) return file;
+    reason = std::strerror(errno);
+    close(fd);
+    std::remove(temporary.c_str());
+    return nullptr;
+  }
+  reason = errno == EEXIST ? "no free name for a temporary file" : std::strerror(errno);
+  return nullptr;
+}
+
 bool WriteReplacing(const std::string& path, std::string& error, const FileFill& fill) {
-  const std::string temporary = path + ".tmp";
-  std::FILE* file = std::fopen(temporary.c_str(), "wb");
-  if (file == nullptr) return Fail(error, path, std::strerror(errno));
-  std::string reason;
+  std::string temporary, reason;
+  std::FILE* file = CreateTemporary(path, temporary, reason);
+  if (file == nullptr) return Fail(error, path, reason);
   bool ok = fill(file, reason);
   if (std::fclose(file) != 0 && ok) {
     ok = false;
@@ -120,25 +157,31 @@ bool WritePng(const std::string& path, int width, int height, std::span<const st
   });
 }
 
-bool WriteIndexedPng(const std::string& path, int width, int height,
-                     std::span<const std::uint8_t> pixels, std::span<const std::uint32_t> palette,
-                     std::string& error) {
-  if (!CheckSize(path, width, height, 1, pixels.size(), error)) return false;
+bool PutIndexedPng(std::FILE* file, int width, int height, std::span<const std::uint8_t> pixels,
+                   std::span<const std::uint32_t> palette, int transparent, std::string& reason) {
   if (palette.empty() || palette.size() > 256) {
-    return Fail(error, path, std::to_string(palette.size()) + " palette colours");
+    reason = std::to_string(palette.size()) + " palette colours";
+    return false;
   }
   std::vector<png_color> colours;
   for (const std::uint32_t rgb : palette) {
     colours.push_back({static_cast<png_byte>(rgb >> 16), static_cast<png_byte>(rgb >> 8),
                        static_cast<png_byte>(rgb)});
   }
+  PngFailure failure{};
+  const PngPicture picture{
+      width, height, pixels.data(), colours.data(), static_cast<int>(colours.size()), transparent};
+  if (EncodePng(file, picture, failure)) return true;
+  reason = failure.reason;
+  return false;
+}
+
+bool WriteIndexedPng(const std::string& path, int width, int height,
+                     std::span<const std::uint8_t> pixels, std::span<const std::uint32_t> palette,
+                     std::string& error) {
+  if (!CheckSize(path, width, height, 1, pixels.size(), error)) return false;
   return WriteReplacing(path, error, [&](std::FILE* file, std::string& reason) {
-    PngFailure failure{};
-    const PngPicture picture{width, height, pixels.data(), colours.data(),
-                             static_cast<int>(colours.size())};
-    if (EncodePng(file, picture, failure)) return true;
-    reason = failure.reason;
-    return false;
+    return PutIndexedPng(file, width, height, pixels, palette, -1, reason);
   });
 }
 

@@ -19,14 +19,24 @@ bool WriteIndexedPng(const std::string& path, int width, int height,
                      std::span<const std::uint8_t> pixels, std::span<const std::uint32_t> palette,
                      std::string& error);
 
+// The PNG of WriteIndexedPng onto `file`, with palette index `transparent` (-1: none)
+// clear; false with `reason` when it cannot be encoded.
+bool PutIndexedPng(std::FILE* file, int width, int height, std::span<const std::uint8_t> pixels,
+                   std::span<const std::uint32_t> palette, int transparent, std::string& reason);
+
 // One byte a pixel, maxval 255.
 bool WritePgm(const std::string& path, int width, int height, std::span<const std::uint8_t> pixels,
               std::string& error);
 
-// Writes a file through `fill` into PATH.tmp and renames that over PATH only once it is
-// complete, so a failed write leaves neither a partial file nor the temporary one behind
-// and an old file at PATH stays whole. `fill(file, reason)` returns false with `reason`
-// set when it fails; `error` then names the file and the reason.
+// A new file beside PATH under a unique name (".NAME.XXXXXX.tmp"), created here and
+// now, so that no existing file or link of that name is ever written through; nullptr
+// with `reason` when none can be made. `temporary` gets its name.
+std::FILE* CreateTemporary(const std::string& path, std::string& temporary, std::string& reason);
+
+// Writes a file through `fill` into a temporary from CreateTemporary and renames that
+// over PATH only once it is complete, so a failed write leaves neither a partial file
+// nor the temporary one behind and an old file at PATH stays whole. `fill(file, reason)` returns
+// false with `reason` set when it fails; `error` then names the file and the reason.
 using FileFill = std::function<bool(std::FILE* file, std::string& reason)>;
 bool WriteReplacing(const std::string& path, std::string& error, const FileFill& fill);
 

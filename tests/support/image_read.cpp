@@ -51,6 +51,32 @@ std::optional<IndexedImage> ReadIndexedPng(const std::filesystem::path& path) {
   return image;
 }
 
+std::optional<RgbImage> ReadRgbPng(const std::filesystem::path& path) {
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  if (png_image_begin_read_from_file(&png, path.c_str()) == 0) return std::nullopt;
+  png.format = PNG_FORMAT_RGB;
+  RgbImage image{static_cast<int>(png.width), static_cast<int>(png.height),
+                 std::vector<std::uint8_t>(PNG_IMAGE_SIZE(png))};
+  if (png_image_finish_read(&png, nullptr, image.rgb.data(), 0, nullptr) == 0) {
+    png_image_free(&png);
+    return std::nullopt;
+  }
+  return image;
+}
+
+RgbImage ToRgb(const IndexedImage& image) {
+  RgbImage rgb{image.width, image.height, {}};
+  rgb.rgb.reserve(image.pixels.size() * 3);
+  for (const std::uint8_t index : image.pixels) {
+    const std::uint32_t colour = image.palette[index];
+    rgb.rgb.push_back(static_cast<std::uint8_t>(colour >> 16));
+    rgb.rgb.push_back(static_cast<std::uint8_t>(colour >> 8));
+    rgb.rgb.push_back(static_cast<std::uint8_t>(colour));
+  }
+  return rgb;
+}
+
 std::optional<std::vector<IndexedImage>> ReadGif(const std::filesystem::path& path) {
   int error = 0;
   GifFileType* gif = DGifOpenFileName(path.c_str(), &error);

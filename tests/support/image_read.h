@@ -18,6 +18,22 @@ struct IndexedImage {
   int At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
 };
 
+// Three bytes a pixel, red first.
+struct RgbImage {
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> rgb;
+
+  std::uint32_t At(int x, int y) const {
+    const std::uint8_t* p = &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
+    return std::uint32_t{p[0]} << 16 | std::uint32_t{p[1]} << 8 | p[2];
+  }
+};
+
+// Any PNG as RGB; nullopt when the file is missing or not a PNG.
+std::optional<RgbImage> ReadRgbPng(const std::filesystem::path& path);
+// A palette image's colours.
+RgbImage ToRgb(const IndexedImage& image);
+
 // nullopt when the file is missing or not a palette PNG.
 std::optional<IndexedImage> ReadIndexedPng(const std::filesystem::path& path);
 // Every image of a GIF, each with the file's global colours; nullopt when unreadable.

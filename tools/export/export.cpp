@@ -1,7 +1,5 @@
 #include "tools/export/export.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -13,8 +11,10 @@
 #include "animator/model/drawing_files.h"
 #include "platform/host/image_files.h"
 #include "tools/export/editor_canvas.h"
-#include "tools/export/gif_file.h"
+#include "tools/export/image_folder.h"
 #include "tools/export/input_files.h"
+#include "tools/export/output_formats.h"
+#include "tools/export/progress.h"
 
 namespace korvant_export {
 namespace {
@@ -31,8 +31,11 @@ struct Images {
   int width = 0, height = 0;
   Palette palette;
   int first = 1, last = 0;
-  // Image `n`, a palette index a pixel; false with `error` when it cannot be had.
-  std::function<bool(int n, std::vector<std::uint8_t>& pixels, std::string& error)> get;
+  // Image `n`, a palette index a pixel, with what its points paint into `shapes` when
+  // that is given; false with `error` when it cannot be had.
+  std::function<bool(int n, std::vector<std::uint8_t>& pixels, FrameShapes* shapes,
+                     std::string& error)>
+      get;
 };
 
 // Every pixel as a `scale` x `scale` block.
@@ -50,106 +53,41 @@ std::vector<std::uint8_t> Enlarged(const std::vector<std::uint8_t>& pixels, int 
   return out;
 }
 
-// Long exports tell how far they are: a counter on a terminal, a line at the start and
-// the end elsewhere.
-class Progress {
- public:
-  Progress(int total, const std::string& output)
-      : total_(total), shown_(total >= kLong), terminal_(isatty(STDOUT_FILENO) != 0) {
-    if (shown_) std::printf("Exporting %d images to %s\n", total, output.c_str());
-  }
-  void Done(int count) {
-    if (!shown_ || !terminal_) return;
-    std::printf("\r%d of %d", count, total_);
-    std::fflush(stdout);
-  }
-  void Finished() {
-    if (!shown_) return;
-    std::printf(terminal_ ? "\rDone: %d images\n" : "Done: %d images\n", total_);
-  }
-
- private:
-  static constexpr int kLong = 20;
-  int total_;
-  bool shown_, terminal_;
-};
-
-using EachImage =
-    std::function<bool(int n, const std::vector<std::uint8_t>& pixels, std::string& error)>;
-
-// Runs `each` for every image, enlarged, with its progress shown. A failed image leaves
+// Gives `writer` every image, enlarged, with its progress shown. A failed image leaves
 // its reason in `error`, or in `inputError` when reading the input failed.
-bool ForEachImage(const Images& images, const ExportOptions& options, Progress& progress,
-                  const EachImage& each, std::string& error, std::string& inputError) {
-  std::vector<std::uint8_t> pixels;
+bool WriteImages(const Images& images, const ExportOptions& options, ImageWriter& writer,
+                 std::string& error, std::string& inputError) {
+  Progress progress(images.last - images.first + 1, options.output);
+  std::vector<std::uint8_t> pixels, enlarged;
+  FrameShapes shapes;
+  const bool vector = options.format->vector;
   for (int n = images.first; n <= images.last; ++n) {
-    if (!images.get(n, pixels, inputError)) return false;
-    if (!each(n, Enlarged(pixels, images.width, images.height, options.scale), error)) {
+    if (!images.get(n, pixels, vector ? &shapes : nullptr, inputError)) return false;
+    if (!vector) enlarged = Enlarged(pixels, images.width, images.height, options.scale);
+    if (!writer.Add({vector ? pixels : enlarged, vector ? &shapes : nullptr}, error)) {
       return false;
     }
     progress.Done(n - images.first + 1);
   }
+  if (!writer.Finish(error)) return false;
+  progress.Finished();
   return true;
 }
 
-bool WriteGif(const Images& images, const ExportOptions& options, std::string& error,
-              std::string& inputError) {
-  Progress progress(images.last - images.first + 1, options.output);
-  const bool written =
-      platform::WriteReplacing(options.output, error, [&](std::FILE* file, std::string& reason) {
-        GifWriter gif(file, images.width * options.scale, images.height * options.scale,
-                      images.palette);
-        const EachImage add = [&](int, const std::vector<std::uint8_t>& pixels, std::string& why) {
-          return gif.Add(pixels, options.delayMs, why);
-        };
-        return ForEachImage(images, options, progress, add, reason, inputError) &&
-               gif.Finish(reason);
-      });
-  if (written) progress.Finished();
-  return written;
+bool WriteFile(const Images& images, const ExportOptions& options, const Stream& stream,
+               std::string& error, std::string& inputError) {
+  return platform::WriteReplacing(options.output, error, [&](std::FILE* file, std::string& reason) {
+    const std::unique_ptr<ImageWriter> writer = options.format->open(file, stream, reason);
+    return writer != nullptr && WriteImages(images, options, *writer, reason, inputError);
+  });
 }
 
-std::string ImageName(const ExportOptions& options, int n, int last) {
-  const std::string number = std::to_string(n);
-  const std::size_t width = std::max<std::size_t>(4, std::to_string(last).size());
-  return fs::path(options.input).stem().string() + "-" + std::string(width - number.size(), '0') +
-         number + ".png";
-}
-
-// The PNGs go to a staging folder inside the output folder first and are moved in only
-// once every one is written, so that a failure leaves the folder as it was.
-bool WritePngs(const Images& images, const ExportOptions& options, std::string& error,
-               std::string& inputError) {
-  const fs::path folder = options.output;
-  std::error_code code;
-  const bool made = fs::create_directories(folder, code);
-  if (code || !fs::is_directory(folder)) {
-    error = "cannot write " + options.output + ": " +
-            (code ? code.message() : std::string("it is a file, not a folder"));
-    return false;
-  }
-  const fs::path staging = folder / (".korvant-export-" + std::to_string(getpid()));
-  fs::create_directory(staging, code);
-  Progress progress(images.last - images.first + 1, options.output);
-  const EachImage write = [&](int n, const std::vector<std::uint8_t>& pixels, std::string& why) {
-    return platform::WriteIndexedPng((staging / ImageName(options, n, images.last)).string(),
-                                     images.width * options.scale, images.height * options.scale,
-                                     pixels, images.palette, why);
-  };
-  bool written = !code && ForEachImage(images, options, progress, write, error, inputError);
-  if (code) error = "cannot write " + staging.string() + ": " + code.message();
-  for (int n = images.first; written && n <= images.last; ++n) {
-    const std::string name = ImageName(options, n, images.last);
-    fs::rename(staging / name, folder / name, code);
-    if (code) {
-      error = "cannot write " + (folder / name).string() + ": " + code.message();
-      written = false;
-    }
-  }
-  fs::remove_all(staging, code);
-  if (!written && made) fs::remove(folder, code);  // only when nothing else is in it
-  if (written) progress.Finished();
-  return written;
+bool WriteFolder(const Images& images, const ExportOptions& options, Stream stream,
+                 std::string& error, std::string& inputError) {
+  stream.count = 1;
+  ImageFolder folder(options.output, *options.format, stream,
+                     fs::path(options.input).stem().string(), images.first, images.last);
+  return folder.Start(error) && WriteImages(images, options, folder, error, inputError);
 }
 
 // The numbers `options` picks out of `count` frames or images (`what`); false with
@@ -204,8 +142,9 @@ int RunExport(const ExportOptions& options) {
     images.width = EditorCanvas::kWidth;
     images.height = EditorCanvas::kHeight;
     images.palette = canvas.DrawingPalette(options.palette);
-    images.get = [&canvas](int n, std::vector<std::uint8_t>& pixels, std::string&) {
-      pixels = canvas.DrawFrame(n);
+    images.get = [&canvas](int n, std::vector<std::uint8_t>& pixels, FrameShapes* shapes,
+                           std::string&) {
+      pixels = shapes != nullptr ? canvas.TraceFrame(n, *shapes) : canvas.DrawFrame(n);
       return true;
     };
   } else {
@@ -217,16 +156,26 @@ int RunExport(const ExportOptions& options) {
     images.width = animator::kRenderWidth;
     images.height = animator::kRenderHeight;
     images.palette = canvas.AnimationPalette(options.palette);
-    images.get = [&file](int n, std::vector<std::uint8_t>& pixels, std::string& why) {
+    images.get = [&file](int n, std::vector<std::uint8_t>& pixels, FrameShapes*, std::string& why) {
       pixels.resize(animator::kImageBytes);
       return file.Seek(static_cast<std::uint64_t>(n - 1) * animator::kImageBytes, why) &&
              file.Read(pixels, why);
     };
   }
+  Stream stream;
+  stream.width = images.width * options.scale;
+  stream.height = images.height * options.scale;
+  stream.scale = options.scale;
+  stream.palette = images.palette;
+  stream.delayMs = options.delayMs;
+  stream.count = images.last - images.first + 1;
+  if (*kind == FileKind::Animation && options.format->pixelShape && !options.squarePixels) {
+    stream.pixelWidth = 5, stream.pixelHeight = 6;  // 320 x 200 shown at 4:3
+  }
+  stream.title = fs::path(input).filename().string();
   std::string inputError;
-  const bool written = LowerExtension(options.output) == ".gif"
-                           ? WriteGif(images, options, error, inputError)
-                           : WritePngs(images, options, error, inputError);
+  const bool written = options.folder ? WriteFolder(images, options, stream, error, inputError)
+                                      : WriteFile(images, options, stream, error, inputError);
   if (written) return kExported;
   return Fail(inputError.empty() ? error : input + ": " + inputError);
 }

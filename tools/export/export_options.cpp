@@ -1,6 +1,10 @@
 #include "tools/export/export_options.h"
 
 #include <charconv>
+#include <filesystem>
+
+#include "tools/export/input_files.h"
+#include "tools/export/output_formats.h"
 
 namespace korvant_export {
 namespace {
@@ -46,6 +50,41 @@ constexpr NumberOption kNumberOptions[] = {
     {"--scale", &ExportOptions::scale, 1, kMostScale},
 };
 
+// What the output is, from its name and --format (given when `word` is not empty);
+// false with `error` for a name or a format that is not known or does not fit.
+bool PickFormat(const std::string& word, ExportOptions& options, std::string& error) {
+  std::error_code code;
+  options.folder =
+      LowerExtension(options.output).empty() || std::filesystem::is_directory(options.output, code);
+  if (options.folder) {
+    options.format = FolderFormat(word.empty() ? "png" : word);
+    if (options.format == nullptr) {
+      error = "--format wants " + FolderFormats() + ", not \"" + word + "\"";
+      return false;
+    }
+  } else {
+    options.format = FormatOfName(options.output);
+    if (options.format == nullptr || !options.format->file) {
+      error = options.output + ": no known format ends so; give a name ending in " +
+              FileExtensions() + ", or a folder";
+      return false;
+    }
+    if (!word.empty()) {
+      error = "--format is for a folder OUTPUT; a file's extension gives its format";
+      return false;
+    }
+    if (options.format->timed && options.delayMs == 0) {
+      error = "--delay 0 is for GIF only; " + options.output + " wants 1 ms or more";
+      return false;
+    }
+  }
+  if (options.format->vector && KindOfName(options.input) == FileKind::Animation) {
+    error = options.input + ": an animation holds images, not shapes: SVG is for drawings";
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 const char kExportHelp[] =
@@ -53,23 +92,36 @@ const char kExportHelp[] =
     "       korvant-export --info FILE\n"
     "\n"
     "Turns the editor's files into files anyone can open. INPUT is a drawing (.2de) or an\n"
-    "animation (.2da). OUTPUT ending in .gif gives an animated GIF; any other OUTPUT is a\n"
-    "folder that gets one PNG per frame or image, named after INPUT and numbered from 1.\n"
+    "animation (.2da). OUTPUT's extension gives its format:\n"
+    "  .gif    animated GIF\n"
+    "  .mp4    H.264 video (4:2:0, Main profile), one frame an image\n"
+    "  .webm   VP9 video\n"
+    "  .webp   animated WebP, lossless\n"
+    "  .svg    drawings only: lines and points as vector shapes at the pixels the editor\n"
+    "          draws; fills, raster by nature, as embedded one-colour images. Several\n"
+    "          frames play in turn; one frame (--frames N) is a still\n"
+    "An OUTPUT without an extension (or an existing folder) is a folder that gets one file\n"
+    "a frame or image, PNG unless --format says svg, named after INPUT and numbered from 1.\n"
     "Drawings are drawn at 640 x 480 as the editor draws them, on colour 0; animations\n"
-    "keep their 320 x 200 images.\n"
+    "keep their 320 x 200 images, which videos show at 4:3 as the player did (pixels 5:6\n"
+    "wide to high).\n"
     "\n"
     "options:\n"
-    "  --delay MS     milliseconds between the images of a GIF (default 100)\n"
-    "  --palette N    the palette scheme 1..8 whose colours are used (default 6)\n"
-    "  --scale N      every pixel becomes N x N pixels, 1..16 (default 1)\n"
-    "  --frames A-B   only frames or images A to B (also A- and A alone)\n"
-    "  --info FILE    print what a drawing, an animation or a sound (.rpd) holds\n"
-    "  --help         this text\n";
+    "  --delay MS       milliseconds between the images as they play (default 100; 1 or\n"
+    "                   more for video, WebP and SVG: 1000 / MS frames a second, kept exact)\n"
+    "  --palette N      the palette scheme 1..8 whose colours are used (default 6)\n"
+    "  --scale N        every pixel becomes N x N pixels, 1..16 (default 1)\n"
+    "  --frames A-B     only frames or images A to B (also A- and A alone)\n"
+    "  --format F       the files of a folder OUTPUT: png (default) or svg\n"
+    "  --square-pixels  videos of animations show 320 x 200 as it is, not at 4:3\n"
+    "  --info FILE      print what a drawing, an animation or a sound (.rpd) holds\n"
+    "  --help           this text\n";
 
 std::optional<ExportOptions> ParseExportOptions(const std::vector<std::string>& args,
                                                 std::string& error) {
   ExportOptions options;
   std::vector<std::string> files;
+  std::string format;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (arg == "--help" || arg == "-h") {
@@ -80,6 +132,10 @@ std::optional<ExportOptions> ParseExportOptions(const std::vector<std::string>& 
       files.push_back(arg);
       continue;
     }
+    if (arg == "--square-pixels") {
+      options.squarePixels = true;
+      continue;
+    }
     if (i + 1 == args.size()) {
       error = arg + " needs a value";
       return std::nullopt;
@@ -87,6 +143,8 @@ std::optional<ExportOptions> ParseExportOptions(const std::vector<std::string>& 
     const std::string& value = args[++i];
     if (arg == "--info") {
       options.infoFile = value;
+    } else if (arg == "--format") {
+      format = value;
     } else if (arg == "--frames") {
       if (!ParseRange(value, options)) {
         error = "--frames wants A-B with 1 <= A <= B <= 32767, not \"" + value + "\"";
@@ -119,6 +177,7 @@ std::optional<ExportOptions> ParseExportOptions(const std::vector<std::string>& 
   if (wanted == 2) {
     options.input = files[0];
     options.output = files[1];
+    if (!PickFormat(format, options, error)) return std::nullopt;
   }
   return options;
 }

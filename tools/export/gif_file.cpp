@@ -26,8 +26,9 @@ bool PutLoopForever(GifFileType* gif) {
 
 }  // namespace
 
-GifWriter::GifWriter(std::FILE* file, int width, int height, const Palette& palette)
-    : width_(width), height_(height) {
+GifWriter::GifWriter(std::FILE* file, const Stream& stream)
+    : width_(stream.width), height_(stream.height), delayMs_(stream.delayMs) {
+  const Palette& palette = stream.palette;
   gif_ = EGifOpen(file, WriteToFile, &code_);
   if (gif_ == nullptr) return;
   const int size = static_cast<int>(std::bit_ceil(std::max<std::size_t>(palette.size(), 2)));
@@ -39,7 +40,7 @@ GifWriter::GifWriter(std::FILE* file, int width, int height, const Palette& pale
   ColorMapObject* map = GifMakeMapObject(size, colours.data());
   EGifSetGifVersion(gif_, true);
   const bool started = map != nullptr &&
-                       EGifPutScreenDesc(gif_, width, height, 8, 0, map) == GIF_OK &&
+                       EGifPutScreenDesc(gif_, width_, height_, 8, 0, map) == GIF_OK &&
                        PutLoopForever(gif_);
   GifFreeMapObject(map);
   if (!started) {
@@ -60,9 +61,9 @@ bool GifWriter::Failed(std::string& error) {
   return false;
 }
 
-bool GifWriter::Add(std::span<const std::uint8_t> pixels, int delayMs, std::string& error) {
+bool GifWriter::Add(const Image& image, std::string& error) {
   if (gif_ == nullptr) return Failed(error);
-  GraphicsControlBlock control{DISPOSAL_UNSPECIFIED, false, (delayMs + 5) / 10,
+  GraphicsControlBlock control{DISPOSAL_UNSPECIFIED, false, (delayMs_ + 5) / 10,
                                NO_TRANSPARENT_COLOR};
   GifByteType extension[4];
   const auto length = static_cast<int>(EGifGCBToExtension(&control, extension));
@@ -71,7 +72,7 @@ bool GifWriter::Add(std::span<const std::uint8_t> pixels, int delayMs, std::stri
     return Failed(error);
   }
   // giflib takes rows through a non-const pointer but only reads them.
-  auto* row = const_cast<GifPixelType*>(pixels.data());
+  auto* row = const_cast<GifPixelType*>(image.pixels.data());
   for (int y = 0; y < height_; ++y, row += width_) {
     if (EGifPutLine(gif_, row, width_) != GIF_OK) return Failed(error);
   }
@@ -86,6 +87,10 @@ bool GifWriter::Finish(std::string& error) {
   if (result == GIF_OK) return true;
   code_ = code;
   return Failed(error);
+}
+
+std::unique_ptr<ImageWriter> OpenGif(std::FILE* file, const Stream& stream, std::string&) {
+  return std::make_unique<GifWriter>(file, stream);
 }
 
 }  // namespace korvant_export

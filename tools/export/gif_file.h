@@ -3,36 +3,35 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <span>
 #include <string>
 
-#include "tools/export/editor_canvas.h"
+#include "tools/export/image_writer.h"
 
 struct GifFileType;
 
 namespace korvant_export {
 
-class GifWriter {
+class GifWriter : public ImageWriter {
  public:
-  // Starts a GIF of `width` x `height` on `file`, which stays the caller's. The palette
-  // is padded to the power of two that GIF colour tables need.
-  GifWriter(std::FILE* file, int width, int height, const Palette& palette);
-  ~GifWriter();
+  // Starts a GIF of the stream's size on `file`, which stays the caller's. The palette
+  // is padded to the power of two that GIF colour tables need; the delay is kept to
+  // GIF's hundredths of a second.
+  GifWriter(std::FILE* file, const Stream& stream);
+  ~GifWriter() override;
   GifWriter(const GifWriter&) = delete;
   GifWriter& operator=(const GifWriter&) = delete;
 
-  // Appends an image shown for `delayMs` (kept to GIF's hundredths of a second);
-  // false with `error` when it cannot be written.
-  bool Add(std::span<const std::uint8_t> pixels, int delayMs, std::string& error);
-  // Ends the file; false with `error` when it cannot.
-  bool Finish(std::string& error);
+  bool Add(const Image& image, std::string& error) override;
+  bool Finish(std::string& error) override;
 
  private:
   bool Failed(std::string& error);
 
   GifFileType* gif_ = nullptr;
-  int width_, height_;
+  int width_, height_, delayMs_;
   int code_ = 0;  // giflib's error for a failed open
 };
+
+std::unique_ptr<ImageWriter> OpenGif(std::FILE* file, const Stream& stream, std::string& error);
 
 }  // namespace korvant_export

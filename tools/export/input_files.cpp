@@ -1,5 +1,9 @@
 #include "tools/export/input_files.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -127,22 +131,33 @@ bool ParseSound(std::span<const std::uint8_t> bytes, SoundFile& sound, std::stri
 
 bool InputFile::Open(const std::string& path, std::string& error) {
   path_ = path;
-  std::error_code code;
-  if (std::filesystem::is_directory(path, code)) {
-    error = "is a folder, not a file";
-    return false;
-  }
-  file_ = std::fopen(path.c_str(), "rb");
-  if (file_ == nullptr) {
+  // Not blocking: a named pipe with no writer would otherwise hold the open for good.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
     error = std::string("cannot be opened: ") + std::strerror(errno);
     return false;
   }
-  const auto size = std::filesystem::file_size(path, code);
-  if (code) {
-    error = "cannot be read: " + code.message();
+  struct stat status {};
+  std::string refused;
+  if (fstat(fd, &status) != 0) {
+    refused = std::string("cannot be read: ") + std::strerror(errno);
+  } else if (S_ISDIR(status.st_mode)) {
+    refused = "is a folder, not a file";
+  } else if (!S_ISREG(status.st_mode)) {
+    refused = "is not a regular file (pipes and devices are not read)";
+  }
+  if (!refused.empty()) {
+    close(fd);
+    error = refused;
     return false;
   }
-  size_ = size;
+  file_ = fdopen(fd, "rb");
+  if (file_ == nullptr) {
+    error = std::string("cannot be opened: ") + std::strerror(errno);
+    close(fd);
+    return false;
+  }
+  size_ = static_cast<std::uint64_t>(status.st_size);
   return true;
 }
 
