@@ -153,6 +153,25 @@ TEST_F(EventSounds, ABareNameIsFoundInTheDataDirectory) {
   EXPECT_FALSE(soundPlayer.soundPlaying) << "a path is looked up where it points";
 }
 
+// A file of a play command the card does not know plays nothing: the next window's
+// sound is heard, and Done does not wait for it.
+TEST_F(EventSounds, AnOpenSoundOfAnUnknownPlayCommandIsPassedOver) {
+  for (const std::uint8_t command : {0x00, 0xFF}) {
+    folder_.Write("open.rpd", RpdFile(command, 0, 22050, korvant_test::Pattern(30000)));
+    Start({.card = Card::Real});
+    korvant::OpenWindow(10, 10, 200, 100, "One", true, *desk_);
+    EXPECT_FALSE(soundPlayer.soundPlaying) << int{command};
+    folder_.Write("open.rpd", Chime());
+    korvant::OpenWindow(20, 20, 220, 120, "Two", true, *desk_);
+    EXPECT_TRUE(soundPlayer.soundPlaying) << int{command} << ": the next window is heard";
+    korvant_test::PlayToEnd();
+    const std::string before = ThePc().consoleText;
+    desk_->Done();
+    EXPECT_EQ(ThePc().consoleText, before) << int{command};
+    platform::StopPc();
+  }
+}
+
 TEST_F(EventSounds, TheEditorsDoneLetsAKeyCutTheLastSoundOff) {
   Start({.files = {"shutdown.rpd"}, .script = "wait 500\nkey a\n"});
   desk_->Done();
