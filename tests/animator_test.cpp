@@ -1,6 +1,10 @@
 // The editor program end to end: its start-up screen, the way out, frames and files.
 #include <gtest/gtest.h>
 
+#include <sndfile.h>
+
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -110,6 +114,80 @@ TEST_F(Animator, SaveThenOpenGivesTheSameFile) {
   EXPECT_EQ(Dumped("drawn", 150, 100), 15);
   EXPECT_EQ(Dumped("empty", 150, 100), 0);
   EXPECT_EQ(DumpedArea("opened", 90, 90, 210, 210), DumpedArea("drawn", 90, 90, 210, 210));
+}
+
+// The samples of a WAV file, channels interleaved; empty when it cannot be read.
+std::vector<short> WavSamples(const fs::path& path) {
+  SF_INFO info{};
+  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+  if (!file) return {};
+  std::vector<short> samples(static_cast<std::size_t>(info.frames * info.channels));
+  sf_readf_short(file, samples.data(), info.frames);
+  sf_close(file);
+  return samples;
+}
+
+// Writes one second of a loud 441 Hz tone.
+void WriteTone(const fs::path& path, int channels, int rate) {
+  SF_INFO info{};
+  info.channels = channels;
+  info.samplerate = rate;
+  info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+  std::vector<short> samples;
+  for (int i = 0; i < rate * channels; ++i) {
+    samples.push_back(static_cast<short>(20000 * std::sin(i / channels * 2 * M_PI * 441 / rate)));
+  }
+  SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+  ASSERT_NE(file, nullptr);
+  sf_writef_short(file, samples.data(), rate);
+  sf_close(file);
+}
+
+// A sound file made by the rpd tool, chosen in the Sound menu's Play, is heard when the
+// card's settings allow its kind: 16-bit data need the BLASTER line's 16-bit channel.
+TEST_F(Animator, ASoundFileMadeByTheRpdToolPlaysFromTheSoundMenu) {
+  const struct {
+    const char* encode;   // options of rpd encode
+    const char* blaster;  // nullptr: the host's default line
+    bool heard;
+  } cases[] = {
+      {"--16", nullptr, true},
+      {"", nullptr, true},  // 44.1 kHz stereo resampled to 8-bit stereo
+      {"--16", "A220 I7 D1 H4 T6", false},
+      {"--16", "", false},  // no line: the settings have no 16-bit channel
+  };
+  WriteTone(scratch_.path() / "tone.wav", 2, 44100);
+  for (const auto& c : cases) {
+    const std::string what =
+        std::string(c.encode) + " BLASTER " + (c.blaster ? c.blaster : "default");
+    const Outcome encoded = korvant_test::RunProgram(
+        fs::path(KORVANT_BIN_DIR) / "rpd", std::string("encode ") + c.encode + " tone.wav tone.rpd",
+        scratch_.path(), "", scratch_.path());
+    ASSERT_EQ(encoded.status, 0) << what << encoded.err;
+    const fs::path heard = scratch_.path() / "heard.wav";
+    // The start sound is over after 3 s; the Sound menu's own sound is paused when the
+    // file starts.
+    const Outcome run =
+        Run("wait 3000\nkey o\nwait 300\nkey p\n" + ChooseName("tone.rpd") + "wait 1500\n" + kExit,
+            "--audio-out '" + heard.string() + "'" +
+                (c.blaster ? std::string(" --blaster '") + c.blaster + "'" : ""));
+    ASSERT_EQ(run.status, 0) << what << run.err;
+    const std::vector<short> samples = WavSamples(heard);
+    // From 0.4 s after the file was chosen (when the closing dialog's sound, which a
+    // playing file keeps off, is over) for 0.5 s; 44100 Hz stereo.
+    const double chosenMs = 500 + 3000 + 300 + 800 + 300 + 100;
+    const auto at = [&](double ms) {
+      return samples.begin() + std::min(static_cast<std::ptrdiff_t>(ms * 88.2),
+                                        static_cast<std::ptrdiff_t>(samples.size()));
+    };
+    const short loudest =
+        samples.empty() ? 0 : *std::max_element(at(chosenMs + 400), at(chosenMs + 900));
+    if (c.heard) {
+      EXPECT_GT(loudest, 10000) << what;
+    } else {
+      EXPECT_EQ(loudest, 0) << what;
+    }
+  }
 }
 
 }  // namespace
