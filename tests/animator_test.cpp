@@ -4,8 +4,10 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -21,14 +23,16 @@ constexpr char kExit[] = "key f\nwait 300\nkey x\nwait 500\nkey y\n";
 
 class Animator : public ::testing::Test {
  protected:
-  // Runs the editor headless on `script`, with drive D: on the scratch folder.
-  Outcome Run(const std::string& script, const std::string& options = "") {
+  // Runs the editor headless on `script`, with drive D: on the scratch folder, in the
+  // folder `cwd` (the scratch folder when empty).
+  Outcome Run(const std::string& script, const std::string& options = "",
+              const fs::path& cwd = {}) {
     const fs::path file = scratch_.Write("script.txt", "wait 500\n" + script);
     const std::string folder = "'" + scratch_.path().string() + "'";
     return korvant_test::RunProgram(fs::path(KORVANT_BIN_DIR) / "animator",
                                     "--headless --script '" + file.string() + "' --shots " +
                                         folder + " --drive D=" + folder + " " + options,
-                                    scratch_.path(), "", scratch_.path());
+                                    scratch_.path(), "", cwd.empty() ? scratch_.path() : cwd);
   }
   // The colour numbers of a rectangle of a dump the script took, row by row (empty when
   // the dump is missing).
@@ -93,10 +97,11 @@ TEST_F(Animator, FrameCounterFollowsTheFrameCommands) {
   EXPECT_NE(counter("last"), counter("one"));
 }
 
-// The file dialog's name line takes the typed name.
-std::string ChooseName(const char* name) {
-  return std::string("wait 800\nclick 70 137\nwait 300\ntype ") + name +
-         "\nwait 100\nkey Enter\nwait 800\n";
+// The file dialog's name line takes the typed name; (x, y) is on the name line of a
+// dialog at (50, 50).
+std::string ChooseName(const char* name, int x = 70, int y = 137) {
+  return "wait 800\nclick " + std::to_string(x) + " " + std::to_string(y) + "\nwait 300\ntype " +
+         name + "\nwait 100\nkey Enter\nwait 800\n";
 }
 
 TEST_F(Animator, SaveThenOpenGivesTheSameFile) {
@@ -114,6 +119,27 @@ TEST_F(Animator, SaveThenOpenGivesTheSameFile) {
   EXPECT_EQ(Dumped("drawn", 150, 100), 15);
   EXPECT_EQ(Dumped("empty", 150, 100), 0);
   EXPECT_EQ(DumpedArea("opened", 90, 90, 210, 210), DumpedArea("drawn", 90, 90, 210, 210));
+}
+
+// A dot in a folder's name is not the file's extension: a bare name saved or rendered
+// there gets the drawing's or the animation's.
+TEST_F(Animator, NamesSavedAndRenderedInADottedFolderGetTheirExtension) {
+  const fs::path dotted = scratch_.path() / "my.work";
+  fs::create_directory(dotted);
+  const Outcome run =
+      Run("key t\nwait 300\nkey r\nwait 300\ndrag 100 100 200 200 10\nwait 300\n" +
+              std::string("key f\nwait 300\nkey s\n") + ChooseName("rect") +
+              "key *\nwait 300\nkey r\n" + ChooseName("anim", 120, 147) + "wait 1000\n" + kExit,
+          "", dotted);
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::map<std::string, std::uintmax_t> sizes;  // by upper-case name
+  for (const fs::directory_entry& entry : fs::directory_iterator(dotted)) {
+    std::string name = entry.path().filename().string();
+    std::transform(name.begin(), name.end(), name.begin(), ::toupper);
+    sizes[name] = entry.file_size();
+  }
+  EXPECT_EQ(sizes, (std::map<std::string, std::uintmax_t>{{"RECT.2DE", 2u + 2u + 5u * 4u * 2u},
+                                                          {"ANIM.2DA", 64000u}}));
 }
 
 // The samples of a WAV file, channels interleaved; empty when it cannot be read.

@@ -220,8 +220,12 @@ void ReadFrames(korvant::Desktop& desk) {
 }  // namespace
 
 std::string WithExtension(std::string_view name, std::string_view extension) {
+  // A dot in a folder's name ("D:\MY.WRK\RECT") is not the file's extension.
+  const std::size_t folderEnd = name.find_last_of("\\/:");
+  const std::string_view last =
+      folderEnd == std::string_view::npos ? name : name.substr(folderEnd + 1);
   std::string result(name);
-  if (name.find('.') == std::string_view::npos) result += extension;
+  if (last.find('.') == std::string_view::npos) result += extension;
   return result;
 }
 
