@@ -20,6 +20,9 @@ namespace fs = std::filesystem;
 using korvant_test::Outcome;
 
 constexpr char kExit[] = "key f\nwait 300\nkey x\nwait 500\nkey y\n";
+// A rectangle from (100, 100) to (200, 200): five points.
+constexpr char kRectangle[] =
+    "key t\nwait 300\nkey r\nwait 300\ndrag 100 100 200 200 10\nwait 300\n";
 
 class Animator : public ::testing::Test {
  protected:
@@ -127,8 +130,7 @@ TEST_F(Animator, NamesSavedAndRenderedInADottedFolderGetTheirExtension) {
   const fs::path dotted = scratch_.path() / "my.work";
   fs::create_directory(dotted);
   const Outcome run =
-      Run("key t\nwait 300\nkey r\nwait 300\ndrag 100 100 200 200 10\nwait 300\n" +
-              std::string("key f\nwait 300\nkey s\n") + ChooseName("rect") +
+      Run(kRectangle + std::string("key f\nwait 300\nkey s\n") + ChooseName("rect") +
               "key *\nwait 300\nkey r\n" + ChooseName("anim", 120, 147) + "wait 1000\n" + kExit,
           "", dotted);
   ASSERT_EQ(run.status, 0) << run.err;
@@ -140,6 +142,43 @@ TEST_F(Animator, NamesSavedAndRenderedInADottedFolderGetTheirExtension) {
   }
   EXPECT_EQ(sizes, (std::map<std::string, std::uintmax_t>{{"RECT.2DE", 2u + 2u + 5u * 4u * 2u},
                                                           {"ANIM.2DA", 64000u}}));
+}
+
+// Presses at (x1, y1), moves to (x2, y2) with the button held and releases there.
+std::string HeldDrag(int x1, int y1, int x2, int y2) {
+  const auto at = [](int x, int y) { return std::to_string(x) + " " + std::to_string(y); };
+  return "move " + at(x1, y1) + "\npress left\nwait 40\nmove " + at(x2, y2) +
+         "\nwait 40\nrelease left\nwait 300\n";
+}
+
+// Every Modify tool changes the rectangle it works on, and Undo right after it gives
+// the drawing back as it was.
+TEST_F(Animator, UndoRightAfterAModifyToolGivesTheDrawingBack) {
+  const struct {
+    const char* tool;
+    char key;  // in the Modify menu
+    std::string use;
+  } cases[] = {
+      {"Move Point", 'm', HeldDrag(200, 100, 250, 50)},
+      {"Delete Point", 'd', HeldDrag(200, 100, 200, 100)},
+      {"Insert Point", 'i', HeldDrag(150, 100, 150, 60)},
+      {"Move Area", 'v', HeldDrag(90, 90, 210, 150) + HeldDrag(260, 160, 260, 160)},
+      {"Delete Area", 'l', HeldDrag(90, 90, 210, 150)},
+  };
+  for (const auto& c : cases) {
+    const Outcome run = Run(kRectangle + std::string("key f\nwait 300\nkey s\n") +
+                            ChooseName("before") + "dump before\nkey m\nwait 300\nkey " + c.key +
+                            "\nwait 300\n" + c.use + "dump used\nkey u\nwait 300\ndump undone\n" +
+                            "key f\nwait 300\nkey s\n" + ChooseName("undone") + kExit);
+    ASSERT_EQ(run.status, 0) << c.tool << run.err;
+    EXPECT_NE(DumpedArea("used", 80, 40, 280, 220), DumpedArea("before", 80, 40, 280, 220))
+        << c.tool << ": the tool changed the drawing";
+    EXPECT_EQ(DumpedArea("undone", 80, 40, 280, 220), DumpedArea("before", 80, 40, 280, 220))
+        << c.tool;
+    const std::string before = korvant_test::ReadFile(scratch_.path() / "BEFORE.2de");
+    EXPECT_EQ(before.size(), 2u + 2u + 5u * 4u * 2u) << c.tool;
+    EXPECT_EQ(korvant_test::ReadFile(scratch_.path() / "UNDONE.2de"), before) << c.tool;
+  }
 }
 
 // The samples of a WAV file, channels interleaved; empty when it cannot be read.
