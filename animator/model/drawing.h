@@ -103,8 +103,8 @@ struct EditorState {
 };
 extern EditorState editor;
 
-// A fresh drawing of one empty frame, with every field at its start value. A drawing
-// left from before is freed first.
+// A fresh drawing of one empty frame, with every field at its start value; the file
+// buffer's bytes are held on the heap. A drawing left from before is freed first.
 void InitDrawing(korvant::Desktop& desk);
 
 // Cursor to point n of the current frame, or to its last point when n is larger.
