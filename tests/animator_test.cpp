@@ -1,8 +1,6 @@
 // The editor program end to end: its start-up screen, the way out, frames and files.
 #include <gtest/gtest.h>
 
-#include <sndfile.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -13,6 +11,7 @@
 
 #include "tests/support/program_run.h"
 #include "tests/support/test_machine.h"
+#include "tests/support/wav_files.h"
 
 namespace {
 
@@ -181,31 +180,14 @@ TEST_F(Animator, UndoRightAfterAModifyToolGivesTheDrawingBack) {
   }
 }
 
-// The samples of a WAV file, channels interleaved; empty when it cannot be read.
-std::vector<short> WavSamples(const fs::path& path) {
-  SF_INFO info{};
-  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-  if (!file) return {};
-  std::vector<short> samples(static_cast<std::size_t>(info.frames * info.channels));
-  sf_readf_short(file, samples.data(), info.frames);
-  sf_close(file);
-  return samples;
-}
-
 // Writes one second of a loud 441 Hz tone.
 void WriteTone(const fs::path& path, int channels, int rate) {
-  SF_INFO info{};
-  info.channels = channels;
-  info.samplerate = rate;
-  info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-  std::vector<short> samples;
+  korvant_test::Wav tone{channels, rate, {}};
   for (int i = 0; i < rate * channels; ++i) {
-    samples.push_back(static_cast<short>(20000 * std::sin(i / channels * 2 * M_PI * 441 / rate)));
+    tone.samples.push_back(
+        static_cast<short>(20000 * std::sin(i / channels * 2 * M_PI * 441 / rate)));
   }
-  SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-  ASSERT_NE(file, nullptr);
-  sf_writef_short(file, samples.data(), rate);
-  sf_close(file);
+  ASSERT_TRUE(korvant_test::WriteWav(path, tone, true)) << path;
 }
 
 // A sound file made by the rpd tool, chosen in the Sound menu's Play, is heard when the
@@ -237,7 +219,7 @@ TEST_F(Animator, ASoundFileMadeByTheRpdToolPlaysFromTheSoundMenu) {
             "--audio-out '" + heard.string() + "'" +
                 (c.blaster ? std::string(" --blaster '") + c.blaster + "'" : ""));
     ASSERT_EQ(run.status, 0) << what << run.err;
-    const std::vector<short> samples = WavSamples(heard);
+    const std::vector<short> samples = korvant_test::ReadWav(heard).samples;
     // From 0.4 s after the file was chosen (when the closing dialog's sound, which a
     // playing file keeps off, is over) for 0.5 s; 44100 Hz stereo.
     const double chosenMs = 500 + 3000 + 300 + 800 + 300 + 100;

@@ -1,6 +1,5 @@
 // The rpd tool as a user runs it, and the event sounds the build makes.
 #include <gtest/gtest.h>
-#include <sndfile.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -11,6 +10,7 @@
 
 #include "tests/support/program_run.h"
 #include "tests/support/test_machine.h"
+#include "tests/support/wav_files.h"
 
 namespace {
 
@@ -18,34 +18,12 @@ namespace fs = std::filesystem;
 
 using korvant_test::Outcome;
 using korvant_test::ReadFile;
-
-struct Wav {
-  int channels = 1, rate = 0;
-  std::vector<short> samples;  // interleaved
-};
+using korvant_test::ReadWav;
+using korvant_test::Wav;
 
 // Writes `wav` with 8-bit or 16-bit samples.
-void WriteWav(const fs::path& path, const Wav& wav, bool sixteenBit) {
-  SF_INFO info{};
-  info.channels = wav.channels;
-  info.samplerate = wav.rate;
-  info.format = SF_FORMAT_WAV | (sixteenBit ? SF_FORMAT_PCM_16 : SF_FORMAT_PCM_U8);
-  SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-  ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
-  sf_writef_short(file, wav.samples.data(),
-                  static_cast<sf_count_t>(wav.samples.size()) / wav.channels);
-  sf_close(file);
-}
-
-Wav ReadWav(const fs::path& path) {
-  SF_INFO info{};
-  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-  if (!file) return {};
-  Wav wav{info.channels, info.samplerate, {}};
-  wav.samples.resize(static_cast<std::size_t>(info.frames * info.channels));
-  sf_readf_short(file, wav.samples.data(), info.frames);
-  sf_close(file);
-  return wav;
+void MakeWav(const fs::path& path, const Wav& wav, bool sixteenBit) {
+  ASSERT_TRUE(korvant_test::WriteWav(path, wav, sixteenBit)) << path;
 }
 
 // Samples that 8 bits hold exactly (multiples of 256), or any 16-bit ones.
@@ -84,7 +62,7 @@ TEST_F(RpdTool, WavFilesBecomeRpdFilesAndBack) {
     const std::string what = std::to_string(c.channels) + " channels, " + std::to_string(c.rate) +
                              " Hz, " + (c.sixteenBit ? "16" : "8") + "-bit";
     const Wav wav{c.channels, c.rate, Ramp(1000, c.sixteenBit)};
-    WriteWav(At("in.wav"), wav, c.sixteenBit);
+    MakeWav(At("in.wav"), wav, c.sixteenBit);
     const Outcome encoded = Run(std::string("encode ") + (c.sixteenBit ? "--16 " : "") +
                                 At("in.wav").string() + " " + At("out.rpd").string());
     ASSERT_EQ(encoded.status, 0) << what << ": " << encoded.err;
@@ -138,7 +116,7 @@ TEST_F(RpdTool, RatesTheCardDoesNotPlayAreResampledWithALine) {
     const std::string what =
         std::to_string(c.channels) + " channels, " + std::to_string(c.rate) + " Hz " + c.options;
     // 0.3 s of sound.
-    WriteWav(At("in.wav"), {c.channels, c.rate, Ramp(c.rate * c.channels * 3 / 10, true)}, true);
+    MakeWav(At("in.wav"), {c.channels, c.rate, Ramp(c.rate * c.channels * 3 / 10, true)}, true);
     const Outcome run =
         Run("encode " + c.options + " " + At("in.wav").string() + " " + At("o.rpd").string());
     ASSERT_EQ(run.status, 0) << what << ": " << run.err;
@@ -163,7 +141,7 @@ TEST_F(RpdTool, RatesTheCardDoesNotPlayAreResampledWithALine) {
 }
 
 TEST_F(RpdTool, InfoTellsWhatTheHeaderSays) {
-  WriteWav(At("in.wav"), {2, 11025, Ramp(2205 * 2, false)}, false);
+  MakeWav(At("in.wav"), {2, 11025, Ramp(2205 * 2, false)}, false);
   ASSERT_EQ(Run("encode " + At("in.wav").string() + " " + At("s.rpd").string()).status, 0);
   const Outcome info = Run("info " + At("s.rpd").string());
   ASSERT_EQ(info.status, 0) << info.err;
@@ -195,9 +173,9 @@ TEST_F(RpdTool, InfoAndDecodeDoNotHoldTheWholeFile) {
 }
 
 TEST_F(RpdTool, BadInputIsOneLineAndStatusTwo) {
-  WriteWav(At("three.wav"), {3, 22050, Ramp(300, false)}, false);
-  WriteWav(At("empty.wav"), {1, 22050, {}}, true);
-  WriteWav(At("in.wav"), {1, 22050, Ramp(300, false)}, false);
+  MakeWav(At("three.wav"), {3, 22050, Ramp(300, false)}, false);
+  MakeWav(At("empty.wav"), {1, 22050, {}}, true);
+  MakeWav(At("in.wav"), {1, 22050, Ramp(300, false)}, false);
   const std::string wavBefore = ReadFile(At("in.wav"));
   fs::create_directory(At("folder.wav"));
   folder_.Write("text.wav", "not a sound at all");
