@@ -180,6 +180,24 @@ TEST_F(Animator, UndoRightAfterAModifyToolGivesTheDrawingBack) {
   }
 }
 
+// A drawing file with more frames than the editor holds opens cut, with a message box
+// that its button ends; one that fits opens without one (the click then falls on the
+// drawing area, where no tool is chosen).
+TEST_F(Animator, OpeningADrawingBeyondTheFrameLimitSaysItWasCut) {
+  for (const int frames : {32768, 32767}) {
+    std::string file("\x00\x7D", 2);                      // the signature, 32000
+    for (int i = 0; i < frames; ++i) file += "\x9A\x02";  // a frame marker, 666
+    scratch_.Write("big.2de", file);
+    const Outcome run =
+        Run("key f\nwait 300\nkey o\n" + ChooseName("big.2de") +
+            "wait 2000\ndump opened\nclick 319 264\nwait 500\ndump after\n" + kExit);
+    ASSERT_EQ(run.status, 0) << frames << run.err;
+    const bool told =
+        DumpedArea("opened", 150, 150, 490, 330) != DumpedArea("after", 150, 150, 490, 330);
+    EXPECT_EQ(told, frames > 32767) << frames;
+  }
+}
+
 // Writes one second of a loud 441 Hz tone.
 void WriteTone(const fs::path& path, int channels, int rate) {
   korvant_test::Wav tone{channels, rate, {}};
