@@ -4,7 +4,7 @@
 // the file's size: the sound data as they are, or repeated past the first fill of
 // both halves so that the interrupt refills them from the file. A file of a play
 // command the card knows must end in the time its bytes take, and then leave
-// nothing open.
+// nothing open; any other is not played at all.
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -62,9 +62,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (; soundPlayer.soundPlaying && playedMs <= allowedMs; playedMs += kStepMs) {
     platform::Delay(kStepMs);
   }
-  const bool knownCommand = header(5) == kPlay8 || header(5) == kPlay16 ||
-                            soundPlayer.playCommand == korvant::SoundPlayerState::kHighSpeedOutput;
-  if (soundPlayer.soundPlaying && knownCommand) Fail("a playback that does not end");
+  const bool knownCommand = header(5) == kPlay8 || header(5) == kPlay16;
+  if (soundPlayer.soundPlaying) Fail("a playback that does not end");
+  if (!knownCommand && playedMs > 0) Fail("a play command the card does not know was played");
   if (!soundPlayer.soundPlaying && soundPlayer.soundFile.handle) {
     Fail("a finished playback keeps its file open");
   }

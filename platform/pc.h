@@ -72,6 +72,9 @@ struct PcConfig {
   std::uint16_t dspVersion = 0x040D;
   std::uint16_t soundBase = 0x220;
   std::uint8_t soundIrq = 7, soundDma8 = 1, soundDma16 = 5;
+  // The DOS environment the program reads (GetEnv); the card's installer put its
+  // settings there as the BLASTER line.
+  std::map<std::string, std::string> environment{{"BLASTER", "A220 I7 D1 H5 T6"}};
   // Disk faults of the DOS file layer: the disk is full once this many bytes in all
   // were written; a read that reaches this byte of any file fails there.
   std::optional<std::uint64_t> failWritesAfter, failReadsAt;

@@ -109,6 +109,12 @@ std::uint8_t ConsoleReadKey() {
   }
 }
 
+std::string GetEnv(std::string_view name) {
+  const auto& environment = ThePc().config.environment;
+  const auto found = environment.find(std::string(name));
+  return found == environment.end() ? "" : found->second;
+}
+
 void Randomize() {
   const TimeOfDay t = GetTime();
   ThePc().randomState =

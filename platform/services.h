@@ -1,8 +1,9 @@
 // The services a DOS program asks of its PC: timing, keyboard, mouse interrupt,
-// I/O ports, the text-mode console, random numbers.
+// I/O ports, the text-mode console, the environment, random numbers.
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "platform/input/mouse_driver.h"
@@ -39,6 +40,9 @@ void Out(std::uint16_t port, std::uint8_t value);
 // echo, from the terminal or, in a headless run, from the script.
 void ConsoleWrite(std::string_view text);
 std::uint8_t ConsoleReadKey();
+
+// A variable of the DOS environment; "" when it is not set.
+std::string GetEnv(std::string_view name);
 
 void Randomize();  // seed from the time of day
 std::uint32_t Random(std::uint32_t range);

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "tests/support/program_run.h"
 #include "tests/support/test_machine.h"
@@ -91,6 +93,41 @@ TEST_F(Demo, AChosenFileIsShownAndLogged) {
   for (char& c : dosPath) c = c == '/' ? '\\' : c;
   EXPECT_NE(run.out.find("Log file: " + dosPath + "\n"), std::string::npos) << run.out;
   EXPECT_EQ(Dumped("viewer", 300, 300), 15) << "the viewer's white page";
+}
+
+// The viewer's small font shows a full stop as a dot, not as a short dash: a file of
+// ".", "-", ":" and ";" lines, as the viewer shows it.
+TEST_F(Demo, TheViewerShowsADotAsADot) {
+  scratch_.Write("note.txt", ".\n-\n:\n;\n");
+  const Outcome run = Run(std::string("wait 300\nkey f\nwait 300\nkey e\nwait 500\nkey Down\n"
+                                      "wait 300\nkey Enter\nwait 800\ndump viewer\n") +
+                          kCloseViewer + "wait 300\n" + kCloseFileWindow + "wait 300\nkey q\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::vector<std::uint8_t> dump = korvant_test::ReadDump(scratch_.path() / "viewer.pgm");
+  ASSERT_FALSE(dump.empty());
+  // The black pixels of the page's first lines, by row.
+  std::map<int, std::vector<int>> rows;
+  for (int y = 95; y < 160; ++y) {
+    for (int x = 56; x < 300; ++x) {
+      if (dump[static_cast<std::size_t>(y) * 640 + x] == 0) rows[y].push_back(x);
+    }
+  }
+  // Rows one apart belong to one mark: ".", "-", the two dots of ":", the dot and the
+  // tail of ";".
+  std::vector<std::vector<std::vector<int>>> marks;
+  int last = -10;
+  for (const auto& [y, xs] : rows) {
+    if (y > last + 1) marks.emplace_back();
+    marks.back().push_back(xs);
+    last = y;
+  }
+  ASSERT_EQ(marks.size(), 6u);
+  for (const std::size_t dot : {0, 2, 3, 4}) {
+    EXPECT_EQ(marks[dot], (std::vector<std::vector<int>>{{marks[dot][0][0]}})) << "mark " << dot;
+  }
+  ASSERT_EQ(marks[1].size(), 1u) << "the dash is one row";
+  EXPECT_GE(marks[1][0].size(), 3u) << "the dash";
+  EXPECT_GE(marks[5].size(), 3u) << "the tail of ';' reaches down";
 }
 
 TEST_F(Demo, EscStopsTheProgressBarsAtOnce) {

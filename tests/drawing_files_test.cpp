@@ -394,6 +394,37 @@ TEST_F(DrawingFiles, ALoadBeyondTheHeapKeepsWhatFitsAndSaysSoOnce) {
   EXPECT_EQ(editor.currentFrame->pointCount, 10);
 }
 
+// A drawing beyond the model's limits loads cut to them, and a message box says so
+// (the script's key ends it), so that a save does not lose the rest unknowingly.
+TEST_F(DrawingFiles, ADrawingBeyondTheLimitsIsCutWithAMessage) {
+  const auto frames = [](int count, int pointsInLast) {
+    std::vector<int> words = {32000};
+    for (int i = 0; i < count; ++i) words.push_back(666);
+    for (int i = 0; i < pointsInLast; ++i) words.insert(words.end(), {i % 640, 1, 2, 0});
+    return Words(words);
+  };
+  const struct {
+    const char* what;
+    std::string file;
+    int frameCount, pointsInLast;
+    bool told;
+  } cases[] = {
+      {"32768 frames", frames(32768, 0), 32767, 0, true},
+      {"32767 frames", frames(32767, 0), 32767, 0, false},
+      {"32768 points in a frame", frames(1, 32768), 1, 32767, true},
+      {"32767 points in a frame", frames(1, 32767), 1, 32767, false},
+  };
+  for (const auto& c : cases) {
+    folder.Write("BIG.2DE", c.file);
+    Start("wait 500\nkey o");
+    animator::LoadDrawing("D:\\BIG.2DE", Desk());
+    ExpectLoaded();
+    EXPECT_EQ(editor.frameCount, c.frameCount) << c.what;
+    EXPECT_EQ(editor.currentFrame->pointCount, c.pointsInLast) << c.what;
+    EXPECT_EQ(platform::ThePc().host->Now() >= 500, c.told) << c.what << ": the box waited";
+  }
+}
+
 TEST(AnimationFiles, ImagesFollowEachOtherWithoutAHeader) {
   struct Case {
     std::uint32_t bytes, images;

@@ -136,8 +136,9 @@ TEST_F(Drawing, StartsWithOneEmptyFrameAndTheStartValues) {
   EXPECT_EQ(editor.file.position, 0u);
   EXPECT_TRUE(korvant::settings.repaintOnClose);
   EXPECT_EQ(korvant::settings.backgroundColour, 0);
-  // The earlier drawing was freed: only the new frame is held.
-  EXPECT_EQ(korvant::heap.heldBytes, static_cast<std::int64_t>(sizeof(animator::FrameNode)));
+  // The earlier drawing was freed: only the new frame and the file buffer are held.
+  EXPECT_EQ(korvant::heap.heldBytes,
+            static_cast<std::int64_t>(animator::FileBuffer::kBytes + sizeof(animator::FrameNode)));
 }
 
 TEST_F(Drawing, AddPointInsertsAfterTheCursor) {
@@ -154,8 +155,9 @@ TEST_F(Drawing, AddPointInsertsAfterTheCursor) {
   EXPECT_EQ(editor.currentPoint, editor.lastNewPoint);
   EXPECT_EQ(editor.currentPoint->x, 4);
   EXPECT_EQ(editor.currentFrame->pointCount, 4);
-  EXPECT_EQ(korvant::heap.heldBytes, static_cast<std::int64_t>(sizeof(animator::FrameNode) +
-                                                               4 * sizeof(animator::PointNode)));
+  EXPECT_EQ(korvant::heap.heldBytes,
+            static_cast<std::int64_t>(animator::FileBuffer::kBytes + sizeof(animator::FrameNode) +
+                                      4 * sizeof(animator::PointNode)));
 }
 
 TEST_F(Drawing, AddPointDrawsAtOnceOnlyWithDrawOnAdd) {
@@ -373,7 +375,7 @@ TEST_F(Drawing, DeletingEveryFrameFreesAllAndLeavesNoFrame) {
   EXPECT_EQ(editor.lastNewPoint, nullptr);
   EXPECT_EQ(editor.currentFrameIndex, 0);
   EXPECT_EQ(editor.currentPointIndex, 0);
-  EXPECT_EQ(korvant::heap.heldBytes, 0);
+  EXPECT_EQ(korvant::heap.heldBytes, animator::FileBuffer::kBytes) << "the file buffer stays";
   // Without frames the point operations do nothing; NewFrame starts a chain again.
   EXPECT_FALSE(Add(1, 1));
   animator::GoToFrame(1);
@@ -519,6 +521,21 @@ TEST_F(Drawing, AFrameHoldsAtMost32767PointsAndTheChain32767Frames) {
   EXPECT_EQ(editor.currentFrame->next, nullptr);
   animator::DeleteFrame(32767, Desk());
   EXPECT_TRUE(animator::NewFrame(Desk()));
+}
+
+// "Mem Avail" shows the free heap: the drawing's file buffer is held there, once.
+TEST_F(Drawing, TheFileBufferIsHeldOnTheHeapOnce) {
+  animator::DeleteFrame(0, Desk());
+  const std::int64_t withoutFrames = korvant::FreeHeapMemory();
+  korvant_test::StartDesktop("wait 10");
+  const std::int64_t fresh = korvant::FreeHeapMemory();
+  animator::InitDrawing(Desk());
+  const std::int64_t oneFrame = static_cast<std::int64_t>(sizeof(animator::FrameNode));
+  EXPECT_EQ(fresh - korvant::FreeHeapMemory(), animator::FileBuffer::kBytes + oneFrame);
+  animator::InitDrawing(Desk());
+  EXPECT_EQ(fresh - korvant::FreeHeapMemory(), animator::FileBuffer::kBytes + oneFrame)
+      << "a new drawing gives the old buffer back";
+  EXPECT_EQ(withoutFrames, fresh - animator::FileBuffer::kBytes);
 }
 
 TEST_F(Drawing, AnExhaustedHeapRefusesPointsAndSaysSoOnce) {

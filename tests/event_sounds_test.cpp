@@ -7,12 +7,15 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "platform/dos/dos_paths.h"
 #include "platform/pc.h"
 #include "tests/support/fake_sound_card.h"
 #include "tests/support/test_machine.h"
 #include "toolkit/core/windows.h"
+#include "toolkit/sound/blaster_line.h"
 #include "toolkit/sound/sound_player.h"
 
 namespace {
@@ -89,6 +92,60 @@ TEST_F(EventSounds, InitStartsTheCardAndPlaysTheStartSound) {
   EXPECT_EQ(soundPlayer.soundFile.name, "start.rpd");
 }
 
+TEST(BlasterLine, EachFieldIsTakenWhenItIsANumberOfItsRange) {
+  using Field = std::optional<std::uint8_t>;
+  const struct {
+    const char* line;
+    Field port, irq, dma8, dma16;
+  } cases[] = {
+      {"A220 I7 D1 H5 T6", 2, 7, 1, 5},
+      {"a240 i10 d3 h7 t6", 4, 10, 3, 7},
+      {"  A220   I5  ", 2, 5, {}, {}},
+      {"T6 P330 H6 E620", {}, {}, {}, 6},
+      {"A22 I16 D8 H", {}, {}, {}, {}},
+      {"A300 Ix D-1 H5x", {}, {}, {}, {}},
+      {"A2F0 I0 D0 H0", 15, 0, 0, 0},
+      {"H4", {}, {}, {}, 4},
+      {"", {}, {}, {}, {}},
+  };
+  for (const auto& c : cases) {
+    const korvant::BlasterLine line = korvant::ParseBlasterLine(c.line);
+    EXPECT_EQ(line.portCode, c.port) << c.line;
+    EXPECT_EQ(line.irq, c.irq) << c.line;
+    EXPECT_EQ(line.dma8, c.dma8) << c.line;
+    EXPECT_EQ(line.dma16, c.dma16) << c.line;
+  }
+}
+
+// The start-up finds the card where the environment's BLASTER line says, and keeps the
+// settings for what the line leaves out.
+TEST_F(EventSounds, TheStartUpTakesTheCardsSettingsFromTheBlasterLine) {
+  const struct {
+    const char* blaster;  // nullptr: no BLASTER variable
+    std::uint8_t irq, dma8, dma16;
+    bool found;
+  } cases[] = {
+      {"A220 I7 D1 H5 T6", 7, 1, 5, true},
+      {"A220 I5 D3 H7 T6", 5, 3, 7, true},
+      {"I10", 10, 1, 0, true},
+      {nullptr, 7, 1, 0, true},
+      {"A240 I7 D1 H5", 7, 1, 5, false},
+  };
+  for (const auto& c : cases) {
+    platform::PcConfig config;
+    config.environment.erase("BLASTER");
+    if (c.blaster) config.environment["BLASTER"] = c.blaster;
+    Start({.config = config});
+    const std::string what = c.blaster ? c.blaster : "no BLASTER";
+    EXPECT_EQ(soundPlayer.irq, c.irq) << what;
+    EXPECT_EQ(soundPlayer.dma8, c.dma8) << what;
+    EXPECT_EQ(soundPlayer.dma16, c.dma16) << what;
+    EXPECT_EQ(settings.soundHighDma, c.dma16) << what;
+    EXPECT_EQ(settings.soundOn, c.found) << what << ": the card answers at 220h only";
+    platform::StopPc();
+  }
+}
+
 TEST_F(EventSounds, WithoutACardSoundIsDisabledAndInitGoesOn) {
   Start({.card = Card::None, .files = {"start.rpd", "open.rpd"}});
   EXPECT_EQ(ThePc().consoleText,
@@ -152,6 +209,25 @@ TEST_F(EventSounds, ABareNameIsFoundInTheDataDirectory) {
   korvant_test::PlayToEnd();
   korvant::PlaySound("D:\\open.rpd", *desk_);
   EXPECT_FALSE(soundPlayer.soundPlaying) << "a path is looked up where it points";
+}
+
+// A file of a play command the card does not know plays nothing: the next window's
+// sound is heard, and Done does not wait for it.
+TEST_F(EventSounds, AnOpenSoundOfAnUnknownPlayCommandIsPassedOver) {
+  for (const std::uint8_t command : {0x00, 0xFF}) {
+    folder_.Write("open.rpd", RpdFile(command, 0, 22050, korvant_test::Pattern(30000)));
+    Start({.card = Card::Real});
+    korvant::OpenWindow(10, 10, 200, 100, "One", true, *desk_);
+    EXPECT_FALSE(soundPlayer.soundPlaying) << int{command};
+    folder_.Write("open.rpd", Chime());
+    korvant::OpenWindow(20, 20, 220, 120, "Two", true, *desk_);
+    EXPECT_TRUE(soundPlayer.soundPlaying) << int{command} << ": the next window is heard";
+    korvant_test::PlayToEnd();
+    const std::string before = ThePc().consoleText;
+    desk_->Done();
+    EXPECT_EQ(ThePc().consoleText, before) << int{command};
+    platform::StopPc();
+  }
 }
 
 TEST_F(EventSounds, TheEditorsDoneLetsAKeyCutTheLastSoundOff) {

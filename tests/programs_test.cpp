@@ -93,7 +93,7 @@ TEST_F(Programs, HelpListsTheHostOptions) {
   EXPECT_EQ(run.status, 0);
   for (const char* option :
        {"--headless", "--script", "--record", "--shots", "--audio-out", "--scale", "--fullscreen",
-        "--no-sound", "--no-mouse", "--drive", "--heap", "--clock", "--idle-exit"}) {
+        "--no-sound", "--no-mouse", "--drive", "--heap", "--clock", "--idle-exit", "--blaster"}) {
     EXPECT_NE(run.out.find(option), std::string::npos) << option;
   }
 }

@@ -377,6 +377,9 @@ TEST_F(Player, FilesItCannotPlayAreSkippedAndTheProgramGoesOn) {
       {"16-bit on a DSP before 4", RpdFile(kSixteenBit, 0, 22050, Pattern(100)), 3, 5},
       {"16-bit without a 16-bit channel", RpdFile(kSixteenBit, 0, 22050, Pattern(100)), 4, 0},
       {"16-bit on channel 4", RpdFile(kSixteenBit, 0, 22050, Pattern(100)), 4, 4},
+      {"of play command 0x00", RpdFile(0x00, 0, 22050, Pattern(100)), 4, 5},
+      {"of play command 0xFF", RpdFile(0xFF, 1, 22050, Pattern(100)), 4, 5},
+      {"of the high-speed command", RpdFile(0x91, 0, 44100, Pattern(100)), 3, 5},
   };
   for (const Case& c : cases) {
     Start(c.major, 0);

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/graphics/graph.h"
 #include "platform/pc.h"
@@ -108,6 +111,94 @@ TEST_F(Text, ToolkitSymbolsHaveGlyphsInEveryFont) {
     for (const int code : {26, 30, 31, 242, 243, 0xF8, 0xFB}) {
       const Box b = Draw(font, 0, graph::kLeftText, graph::kTopText, std::string(1, char(code)));
       EXPECT_FALSE(b.empty()) << "font " << font << " code " << code;
+    }
+  }
+}
+
+using Pixel = std::pair<int, int>;  // y, x
+
+// The pixels that `glyph` adds after `before` (so that it starts at several pen
+// positions) at the left top of the screen.
+std::set<Pixel> GlyphPixels(int font, int size, const std::string& before, char glyph) {
+  const auto drawn = [&](const std::string& text) {
+    graph::ClearDevice();
+    graph::SetTextStyle(font, graph::kHorizDir, size);
+    graph::SetTextJustify(graph::kLeftText, graph::kTopText);
+    graph::OutTextXY(10, 10, text);
+    std::set<Pixel> pixels;
+    const platform::Vga& vga = platform::ThePc().vga;
+    for (int y = 0; y < 60; ++y) {
+      for (int x = 0; x < 200; ++x) {
+        if (vga.Pixels()[static_cast<std::size_t>(y) * vga.Width() + x] != 0) pixels.insert({y, x});
+      }
+    }
+    return pixels;
+  };
+  const std::set<Pixel> prefix = drawn(before);
+  std::set<Pixel> added;
+  for (const Pixel& p : drawn(before + glyph)) {
+    if (!prefix.count(p)) added.insert(p);
+  }
+  return added;
+}
+
+// The pixels in groups that touch (also corner to corner), top group first.
+std::vector<std::set<Pixel>> Groups(std::set<Pixel> pixels) {
+  std::vector<std::set<Pixel>> groups;
+  while (!pixels.empty()) {
+    std::set<Pixel> group;
+    std::vector<Pixel> open{*pixels.begin()};
+    pixels.erase(pixels.begin());
+    while (!open.empty()) {
+      const Pixel p = open.back();
+      open.pop_back();
+      group.insert(p);
+      for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+          const auto next = pixels.find({p.first + dy, p.second + dx});
+          if (next == pixels.end()) continue;
+          open.push_back(*next);
+          pixels.erase(next);
+        }
+      }
+    }
+    groups.push_back(group);
+  }
+  return groups;
+}
+
+int Height(const std::set<Pixel>& group) {
+  return group.rbegin()->first - group.begin()->first + 1;
+}
+
+// At the small sizes a dot is a dot (one pixel at size 4, at most two at 7), not a dash; a colon is
+// two dots; a comma and a semicolon's lower part reach below the dot's row.
+TEST_F(Text, PunctuationStaysLegibleAtTheSmallSizes) {
+  for (const int font : {graph::kSmallFont, 11}) {
+    for (const int size : {4, 7}) {
+      for (const char* before : {"", "x", "xx", "xxx", "3"}) {
+        const std::string what = "font " + std::to_string(font) + " size " + std::to_string(size) +
+                                 " after '" + before + "'";
+        const auto dot = Groups(GlyphPixels(font, size, before, '.'));
+        ASSERT_EQ(dot.size(), 1u) << what;
+        const std::size_t dotMost = size == 4 ? 1 : 2;  // two pixels side by side read "-"
+        EXPECT_LE(dot[0].size(), dotMost) << what << ": '.'";
+        const auto dash = Groups(GlyphPixels(font, size, before, '-'));
+        ASSERT_EQ(dash.size(), 1u) << what;
+        EXPECT_GE(dash[0].size(), 3u) << what << ": '-'";
+        const auto colon = Groups(GlyphPixels(font, size, before, ':'));
+        ASSERT_EQ(colon.size(), 2u) << what << ": ':'";
+        EXPECT_LE(colon[0].size(), dotMost) << what << ": ':'";
+        EXPECT_LE(colon[1].size(), dotMost) << what << ": ':'";
+        const auto semicolon = Groups(GlyphPixels(font, size, before, ';'));
+        ASSERT_EQ(semicolon.size(), 2u) << what << ": ';'";
+        EXPECT_LE(semicolon[0].size(), dotMost) << what << ": ';'";
+        EXPECT_GE(Height(semicolon[1]), 3) << what << ": ';' has a tail";
+        const auto comma = Groups(GlyphPixels(font, size, before, ','));
+        ASSERT_EQ(comma.size(), 1u) << what << ": ','";
+        EXPECT_GE(Height(comma[0]), 3) << what << ": ',' has a tail";
+        EXPECT_GT(comma[0].rbegin()->first, dot[0].rbegin()->first) << what << ": below the dot";
+      }
     }
   }
 }

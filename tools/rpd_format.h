@@ -58,6 +58,23 @@ inline std::uint16_t HeaderRate(bool sixteenBit, int channels, std::uint32_t fra
   return rate > 0xFFFF ? 0 : static_cast<std::uint16_t>(rate);
 }
 
+// The player raises a header rate below this one to it (its 8-bit time constant would
+// be 0).
+inline constexpr std::uint32_t kLowestRate = 3907;
+// The fastest the card plays: 8-bit bytes a second of its high-speed output, and its
+// highest output rate, which 16-bit data reach at half of it in the header.
+inline constexpr std::uint32_t kHighest8BitBytes = 44100, kHighest16BitFrames = 45000;
+
+// The frames a second a sound of this kind plays at as it stands.
+struct FrameRange {
+  std::uint32_t low = 0, high = 0;
+};
+inline FrameRange PlayableFrames(bool sixteenBit, int channels) {
+  if (sixteenBit) return {2 * kLowestRate, kHighest16BitFrames};
+  const auto c = static_cast<std::uint32_t>(channels);
+  return {(kLowestRate + c - 1) / c, kHighest8BitBytes / c};
+}
+
 // How long `dataBytes` of sound data play, in seconds.
 inline double Seconds(const Header& header, std::size_t dataBytes) {
   const std::uint32_t fps = FramesPerSecond(header);

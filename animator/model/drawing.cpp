@@ -123,8 +123,11 @@ bool HasPoints() {
 }  // namespace
 
 void InitDrawing(korvant::Desktop& desk) {
+  // A drawing left from before gives back its frames and its file buffer.
+  if (editor.firstFrame) korvant::heap.heldBytes -= FileBuffer::kBytes;
   DropAllFrames();
   editor = EditorState{};
+  korvant::heap.heldBytes += FileBuffer::kBytes;
   NewFrame(desk);
   korvant::settings.repaintOnClose = true;
   korvant::settings.backgroundColour = 0;

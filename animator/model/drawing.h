@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/dos/dos_files.h"
 
@@ -61,6 +62,21 @@ struct FileBuffer {
   std::uint32_t position = 0;     // reading: file position of the next block
 };
 
+// A point's values, apart from its place in the chain.
+struct PointValues {
+  std::int16_t x, y;
+  std::uint8_t colour, kind;
+  bool operator==(const PointValues&) const = default;
+};
+
+// What Undo gives back after a Modify tool changed the current frame: its points and
+// cursor from before the tool, while the frame still holds what the tool left.
+struct ModifyUndo {
+  const FrameNode* frame = nullptr;
+  std::int16_t cursor = 0;
+  std::vector<PointValues> before, after;
+};
+
 // The editor's state: the drawing model's fields and the ones InitDrawing starts.
 struct EditorState {
   FrameNode* firstFrame = nullptr;
@@ -70,7 +86,8 @@ struct EditorState {
   PointNode* currentPoint = nullptr;   // always a point of currentFrame
   std::int16_t currentPointIndex = 0;  // from 1; 0 when there is no point
   PointNode* lastNewPoint = nullptr;   // cleared when that point is freed
-  std::int16_t undoCount = 1;
+  std::int16_t undoCount = 1;          // 0 after a Modify tool changed points: see modifyUndo
+  ModifyUndo modifyUndo;
   bool drawOnAdd = true;
   std::int16_t currentColour = 15;
   bool showPoints = false;
@@ -86,8 +103,8 @@ struct EditorState {
 };
 extern EditorState editor;
 
-// A fresh drawing of one empty frame, with every field at its start value. A drawing
-// left from before is freed first.
+// A fresh drawing of one empty frame, with every field at its start value; the file
+// buffer's bytes are held on the heap. A drawing left from before is freed first.
 void InitDrawing(korvant::Desktop& desk);
 
 // Cursor to point n of the current frame, or to its last point when n is larger.

@@ -190,7 +190,13 @@ bool PutInPlace(const std::string& temporary, const fs::path& target) {
   return !failed;
 }
 
-void ReadFrames(korvant::Desktop& desk) {
+// What a load left out for the model's limits.
+struct LoadCuts {
+  bool frames = false, points = false;
+};
+
+LoadCuts ReadFrames(korvant::Desktop& desk) {
+  LoadCuts cuts;
   const BulkAdd bulk;
   editor.drawOnAdd = false;
   editor.repaintFlags = 2;
@@ -205,23 +211,32 @@ void ReadFrames(korvant::Desktop& desk) {
       while ((more = GetWord(WordRead::Peek, word)) && word == kFrameMarker) {
         GetWord(WordRead::Take, word);
         inFrame = NewFrame(desk);
+        if (!inFrame && editor.frameCount >= kMostFrames) cuts.frames = true;
       }
       if (!more || !TakeRecord(record)) break;
-      if (inFrame) {
-        AddPoint(static_cast<std::int16_t>(record[0]), static_cast<std::int16_t>(record[1]),
-                 static_cast<std::uint8_t>(record[2]), static_cast<std::uint8_t>(record[3]), desk);
+      if (inFrame &&
+          !AddPoint(static_cast<std::int16_t>(record[0]), static_cast<std::int16_t>(record[1]),
+                    static_cast<std::uint8_t>(record[2]), static_cast<std::uint8_t>(record[3]),
+                    desk) &&
+          editor.currentFrame->pointCount >= kMostPoints) {
+        cuts.points = true;
       }
     }
   }
   editor.drawOnAdd = true;
   editor.repaintFlags = 0;
+  return cuts;
 }
 
 }  // namespace
 
 std::string WithExtension(std::string_view name, std::string_view extension) {
+  // A dot in a folder's name ("D:\MY.WRK\RECT") is not the file's extension.
+  const std::size_t folderEnd = name.find_last_of("\\/:");
+  const std::string_view last =
+      folderEnd == std::string_view::npos ? name : name.substr(folderEnd + 1);
   std::string result(name);
-  if (name.find('.') == std::string_view::npos) result += extension;
+  if (last.find('.') == std::string_view::npos) result += extension;
   return result;
 }
 
@@ -253,8 +268,11 @@ void LoadDrawing(std::string_view name, korvant::Desktop& desk) {
     return;
   }
   DeleteFrame(0, desk);
-  ReadFrames(desk);
+  const LoadCuts cuts = ReadFrames(desk);
   CloseTransfer();
+  // A save would lose the rest without a word.
+  if (cuts.frames) korvant::MessageBox("File Error", "Drawing cut to 32767 frames", desk);
+  if (cuts.points) korvant::MessageBox("File Error", "Drawing cut to 32767 points", desk);
   if (editor.frameCount == 0) NewFrame(desk);
   desk.Repaint();
   editor.repaintFlags = 3;

@@ -19,7 +19,8 @@ inline constexpr std::string_view kDrawingExtension = ".2de";
 inline constexpr std::string_view kAnimationExtension = ".2da";
 inline constexpr std::size_t kFileNameLength = 255;
 
-// `name`, with `extension` appended when it holds no ".".
+// `name`, with `extension` appended when its last component (after its drive and
+// folders) holds no ".".
 std::string WithExtension(std::string_view name, std::string_view extension);
 
 // Drawing file: the signature, then for every frame its marker followed by four

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "animator/model/drawing.h"
+#include "animator/model/drawing_files.h"
 #include "animator/screen/editor_screen.h"
 #include "platform/dos/dos_paths.h"
 #include "platform/pc.h"
@@ -90,9 +91,7 @@ constexpr int kSoundChooserLeft = 90, kSoundChooserTop = 50;
 }  // namespace
 
 std::string AnimationFileName(std::string_view name) {
-  std::string full(name);
-  if (full.find('.') == std::string::npos) full += ".2da";
-  return full;
+  return WithExtension(name, kAnimationExtension);
 }
 
 void SetGraphMode(int driver, int mode, kv::Desktop& desk) {

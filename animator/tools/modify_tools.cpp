@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 #include "animator/model/drawing.h"
 #include "animator/screen/editor_screen.h"
@@ -88,6 +90,53 @@ std::int16_t FindHit(std::uint8_t tool, int x, int y) {
   return 0;
 }
 
+std::vector<PointValues> FramePoints() {
+  std::vector<PointValues> values;
+  if (!editor.currentFrame) return values;
+  for (const PointNode* p = editor.currentFrame->first; p; p = p->next) {
+    values.push_back({p->x, p->y, p->colour, p->kind});
+  }
+  return values;
+}
+
+// Held while a Modify tool runs: when the tool changed the current frame, Undo can
+// give back the frame as it was before (undoCount 0 says so).
+class ModifyRecord {
+ public:
+  ModifyRecord()
+      : frame_(editor.currentFrame), cursor_(editor.currentPointIndex), before_(FramePoints()) {}
+  ~ModifyRecord() {
+    std::vector<PointValues> after = FramePoints();
+    if (after == before_) return;
+    editor.modifyUndo = {frame_, cursor_, std::move(before_), std::move(after)};
+    editor.undoCount = 0;
+  }
+  ModifyRecord(const ModifyRecord&) = delete;
+  ModifyRecord& operator=(const ModifyRecord&) = delete;
+
+ private:
+  const FrameNode* frame_;
+  std::int16_t cursor_;
+  std::vector<PointValues> before_;
+};
+
+// The current frame as a Modify tool found it, when nothing changed it since.
+bool RestoreBeforeModify(korvant::Desktop& desk) {
+  const ModifyUndo& undo = editor.modifyUndo;
+  if (editor.undoCount != 0 || !editor.currentFrame || undo.frame != editor.currentFrame ||
+      FramePoints() != undo.after) {
+    return false;
+  }
+  const BulkAdd bulk;
+  DeletePoint(0);
+  const bool drawOnAdd = editor.drawOnAdd;
+  editor.drawOnAdd = false;
+  for (const PointValues& p : undo.before) AddPoint(p.x, p.y, p.colour, p.kind, desk);
+  editor.drawOnAdd = drawOnAdd;
+  SeekPoint(undo.cursor);
+  return true;
+}
+
 void MoveCursorPoint(korvant::Desktop& desk) {
   std::int16_t x = 0, y = 0;
   DragMarker(x, y, desk);
@@ -128,6 +177,7 @@ bool Collinear(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y
 
 void PickPoint(std::uint8_t tool, korvant::Desktop& desk) {
   if (!editor.currentFrame || !editor.currentFrame->first) return;
+  const ModifyRecord record;
   const std::int16_t saved = editor.currentPointIndex;
   for (;;) {
     const ToolMouse m = ReadMouse(desk);
@@ -160,6 +210,7 @@ void DragMarker(std::int16_t& x, std::int16_t& y, korvant::Desktop& desk) {
 }
 
 void MoveArea(korvant::Desktop& desk) {
+  const ModifyRecord record;
   const AreaRect area = DragArea(desk);
   korvant::SetMousePosition((area.x2 - area.x1) / 2 + area.x1, (area.y2 - area.y1) / 2 + area.y1,
                             desk.regs);
@@ -189,6 +240,7 @@ void MoveArea(korvant::Desktop& desk) {
 }
 
 void DeleteArea(korvant::Desktop& desk) {
+  const ModifyRecord record;
   const AreaRect area = DragArea(desk);
   const std::int16_t saved = editor.currentPointIndex;
   if (editor.currentFrame) {
@@ -211,11 +263,14 @@ void DeleteArea(korvant::Desktop& desk) {
 }
 
 void Undo(korvant::Desktop& desk) {
-  if (editor.undoCount == 1) {
-    DeletePoint(editor.currentPointIndex);
-  } else {
-    TruncatePoints(static_cast<std::int16_t>(editor.currentPointIndex - editor.undoCount + 1));
+  if (!RestoreBeforeModify(desk)) {
+    if (editor.undoCount == 1) {
+      DeletePoint(editor.currentPointIndex);
+    } else {
+      TruncatePoints(static_cast<std::int16_t>(editor.currentPointIndex - editor.undoCount + 1));
+    }
   }
+  editor.modifyUndo = {};
   editor.undoCount = 1;
   Redraw(desk);
 }

@@ -1,6 +1,7 @@
 // The tools that change points already drawn in the current frame, and Undo. They
 // keep no state of their own: they work on `editor` (currentColour for the area
-// rectangles, markerSize for the pick box and the marker, undoCount for Undo).
+// rectangles, markerSize for the pick box and the marker, undoCount and modifyUndo
+// for Undo).
 #pragma once
 
 #include <cstdint>
@@ -40,7 +41,9 @@ void MoveArea(korvant::Desktop& desk);
 // Drag a rectangle; every point of the current frame inside it is deleted.
 void DeleteArea(korvant::Desktop& desk);
 
-// Removes the undoCount points that the last drawing operation appended.
+// Right after a Modify tool changed the current frame (undoCount 0), gives the frame
+// back as it was before the tool; otherwise removes the undoCount points that the last
+// drawing operation appended.
 void Undo(korvant::Desktop& desk);
 
 }  // namespace animator

@@ -102,6 +102,13 @@ std::optional<HostOptions> ParseOptions(int argc, const char* const* argv, std::
     } else if (option == "--dsp-version") {
       if (!value(v)) return std::nullopt;
       if (!ParseVersion(v, options.pc.dspVersion)) return bad(v, "X.YY, as 4.13");
+    } else if (option == "--blaster") {
+      if (!value(v)) return std::nullopt;
+      if (v.empty()) {
+        options.pc.environment.erase("BLASTER");
+      } else {
+        options.pc.environment["BLASTER"] = v;
+      }
     } else if (option == "--drive") {
       if (!value(v)) return std::nullopt;
       if (v.size() < 3 || v[1] != '=' || !std::isalpha(static_cast<unsigned char>(v[0]))) {
@@ -132,6 +139,8 @@ std::string OptionsHelp(std::string_view program, std::string_view summary) {
   --fullscreen               start in full screen (Alt+Enter toggles it)
   --no-sound                 the sound card does not answer
   --dsp-version X.YY         the version the sound card's DSP reports (default 4.13)
+  --blaster "SETTINGS"       the DOS environment's BLASTER line, where the sound start-up
+                             finds the card (default "A220 I7 D1 H5 T6"; "" for none)
   --no-mouse                 the mouse driver does not answer
   --drive X=DIR              map DOS drive X to a host folder (default: C: is /)
   --heap BYTES               the heap that free memory is counted against (default 16 MiB)

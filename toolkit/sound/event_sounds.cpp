@@ -6,6 +6,7 @@
 #include "platform/dos/dos_paths.h"
 #include "platform/dos/dos_search.h"
 #include "platform/services.h"
+#include "toolkit/sound/blaster_line.h"
 #include "toolkit/sound/sound_player.h"
 
 namespace korvant {
@@ -40,6 +41,12 @@ void PlaySound(std::string_view name, Desktop& /*desk*/) {
 
 void StartSoundCard(Desktop& desk) {
   Print("Initializing Sound Blaster ...");
+  // Where the card's installer said the card is; the settings hold what it leaves out.
+  const BlasterLine blaster = ParseBlasterLine(platform::GetEnv("BLASTER"));
+  settings.soundPort = blaster.portCode.value_or(settings.soundPort);
+  settings.soundIrq = blaster.irq.value_or(settings.soundIrq);
+  settings.soundDma = blaster.dma8.value_or(settings.soundDma);
+  settings.soundHighDma = blaster.dma16.value_or(settings.soundHighDma);
   settings.soundOn = InitSoundCard(settings.soundPort, settings.soundIrq, settings.soundDma,
                                    settings.soundHighDma);
   if (!settings.soundOn) {

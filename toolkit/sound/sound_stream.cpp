@@ -13,7 +13,7 @@ namespace {
 
 using State = SoundPlayerState;
 
-constexpr std::uint8_t kSixteenBitData = 0xB6;
+constexpr std::uint8_t kPlay8BitData = 0x14, kSixteenBitData = 0xB6;
 // The DSP before version 4 plays this fast only with its high-speed output.
 constexpr std::uint16_t kHighSpeedRate = 23000;
 // The lowest rate whose 8-bit time constant (256 - 1000000 div rate) is 1 or more.
@@ -54,11 +54,12 @@ void ReadIntoHalf(int half, std::int32_t most) {
   if (s.volumeLevel != 0) ApplyVolume(Buffer(half), static_cast<std::uint16_t>(got));
 }
 
-// Whether this card can play data of the header's kind.
+// Whether this card can play data of the header's kind. A play command the card does
+// not know would start no transfer, and the playback would never end.
 bool Playable(const std::array<std::uint8_t, State::kHeaderSize>& header) {
   const State& s = soundPlayer;
   if (header[5] == kSixteenBitData) return s.dspIsV4 && s.dma16 >= 5 && s.dma16 <= 7;
-  return s.dma8 <= 3;
+  return header[5] == kPlay8BitData && s.dma8 <= 3;
 }
 
 void EndPlayback() {

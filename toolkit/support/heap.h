@@ -6,8 +6,8 @@
 
 namespace korvant {
 
-// Bytes held outside the window stack (the editor's points and frames, the viewer's
-// buffer); each owner adds what it takes and subtracts what it frees.
+// Bytes held outside the window stack (the editor's points, frames and file buffer,
+// the viewer's buffer); each owner adds what it takes and subtracts what it frees.
 struct HeapState {
   std::int64_t heldBytes = 0;
 };

@@ -605,6 +605,50 @@ Shape Cell(const CellFill& fill, const Frame& frame) {
   return shape;
 }
 
+// --- Dots ---
+
+// The faces draw a dot as a tiny closed loop, which the small sizes round to a short
+// dash. A dot becomes one point, one pixel at every size; the tail that a comma draws
+// on from its dot starts at the dot's centre and reaches kTailDepth below it, so that
+// it shows at size 4 too.
+constexpr double kDotReach = 1.5;
+constexpr double kTailDepth = 7;
+
+// The number of leading points of `path` that make a dot (a loop back to its first
+// point, every point within kDotReach of the loop's centre); 0 when it starts otherwise.
+std::size_t DotLength(const Path& path, Point& centre) {
+  for (std::size_t end = 1; end < path.size(); ++end) {
+    if (path[end].x != path[0].x || path[end].y != path[0].y) continue;
+    centre = {0, 0};
+    for (std::size_t i = 0; i < end; ++i) centre.x += path[i].x, centre.y += path[i].y;
+    centre.x /= static_cast<double>(end), centre.y /= static_cast<double>(end);
+    for (std::size_t i = 0; i < end; ++i) {
+      if (std::hypot(path[i].x - centre.x, path[i].y - centre.y) > kDotReach) return 0;
+    }
+    return end + 1;
+  }
+  return 0;
+}
+
+Shape WithPointDots(Shape shape) {
+  for (Path& path : shape.paths) {
+    Point centre{};
+    const std::size_t dot = DotLength(path, centre);
+    if (dot == 0) continue;
+    Path tail(path.begin() + static_cast<std::ptrdiff_t>(dot - 1), path.end());
+    path = {centre};
+    if (tail.size() < 2) continue;
+    double depth = 0;
+    for (const Point& p : tail) depth = std::max(depth, p.y - tail[0].y);
+    const double stretch = depth > 0 ? std::max(1.0, kTailDepth / depth) : 1.0;
+    for (std::size_t i = 1; i < tail.size(); ++i) {
+      path.push_back({centre.x + (tail[i].x - tail[0].x) * stretch,
+                      centre.y + (tail[i].y - tail[0].y) * stretch});
+    }
+  }
+  return shape;
+}
+
 // --- Building a font ---
 
 std::array<std::optional<Shape>, 256> Shapes(const Frame& frame, const std::vector<Shape>& greek) {
@@ -615,7 +659,7 @@ std::array<std::optional<Shape>, 256> Shapes(const Frame& frame, const std::vect
     shapes[static_cast<std::size_t>(code)] = std::move(shape);
   };
   for (int code = 32; code < 127; ++code)
-    set(code, frame.face[static_cast<std::size_t>(code - 32)]);
+    set(code, WithPointDots(frame.face[static_cast<std::size_t>(code - 32)]));
   const Shape blank{frame.face[0].left, frame.face[0].right, {}};
   set(0, blank);
   set(255, blank);
