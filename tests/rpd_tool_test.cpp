@@ -216,6 +216,35 @@ TEST_F(RpdTool, BadInputIsOneLineAndStatusTwo) {
   EXPECT_EQ(ReadFile(At("in.rpd")).size(), 50u) << "the input is left as it was";
 }
 
+// A write that fails part-way (a file-size limit stands in for a full disk) leaves an
+// old output whole and no temporary beside it; a device is never written over.
+TEST_F(RpdTool, AFailedWriteKeepsTheOldOutput) {
+  MakeWav(At("in.wav"), {1, 22050, Ramp(20000, false)}, false);
+  ASSERT_EQ(Run("encode " + At("in.wav").string() + " " + At("in.rpd").string()).status, 0);
+  folder_.Write("old.rpd", "old");
+  folder_.Write("old.wav", "old");
+  const std::string limited = "trap '' XFSZ; ulimit -f 4;";
+  struct Case {
+    std::string args, env;
+  } cases[] = {
+      {"encode " + At("in.wav").string() + " " + At("old.rpd").string(), limited},
+      {"decode " + At("in.rpd").string() + " " + At("old.wav").string(), limited},
+      {"encode " + At("in.wav").string() + " /dev/full", ""},
+  };
+  for (const Case& c : cases) {
+    const Outcome run =
+        korvant_test::RunProgram(fs::path(KORVANT_BIN_DIR) / "rpd", c.args, folder_.path(), c.env);
+    EXPECT_EQ(run.status, 1) << c.args << ": " << run.err;
+    EXPECT_NE(run.err.find("cannot write"), std::string::npos) << c.args << ": " << run.err;
+  }
+  EXPECT_EQ(ReadFile(At("old.rpd")), "old");
+  EXPECT_EQ(ReadFile(At("old.wav")), "old");
+  EXPECT_TRUE(fs::is_character_file("/dev/full"));
+  for (const auto& entry : fs::directory_iterator(folder_.path())) {
+    EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+  }
+}
+
 TEST(EventSoundFiles, TheBuildMakesEveryOneAsShortMonoSound) {
   const fs::path data = fs::path(KORVANT_BIN_DIR).parent_path() / "share" / "korvant";
   for (const char* name : {"open.rpd", "close.rpd", "start.rpd", "shutdown.rpd", "help.rpd",

@@ -2,16 +2,18 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include "platform/host/image_files.h"
 #include "tools/rpd_format.h"
 #include "tools/rpd_reader.h"
 #include "tools/rpd_samples.h"
@@ -112,11 +114,16 @@ int Encode(const EncodeArgs& args) {
   const std::vector<std::uint8_t> data = rpd::EncodeData(*samples, args.sixteenBit);
   const auto header =
       rpd::EncodeHeader({args.sixteenBit ? rpd::kSixteenBit : rpd::kPlay8Bit, stereo, headerRate});
-  std::ofstream out(args.output, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(header.data()), header.size());
-  out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
-  if (!out) return Fail(kWriteFailed, args.output + ": cannot write it");
-  return 0;
+  const bool written =
+      platform::WriteReplacing(args.output, error, [&](std::FILE* file, std::string& reason) {
+        if (std::fwrite(header.data(), 1, header.size(), file) == header.size() &&
+            std::fwrite(data.data(), 1, data.size(), file) == data.size()) {
+          return true;
+        }
+        reason = std::strerror(errno);
+        return false;
+      });
+  return written ? 0 : Fail(kWriteFailed, error);
 }
 
 int Decode(const std::string& input, const std::string& output) {
@@ -132,22 +139,29 @@ int Decode(const std::string& input, const std::string& output) {
   info.channels = rpd::Channels(header);
   info.samplerate = static_cast<int>(rpd::FramesPerSecond(header));
   info.format = SF_FORMAT_WAV | (rpd::IsSixteenBit(header) ? SF_FORMAT_PCM_16 : SF_FORMAT_PCM_U8);
-  SNDFILE* out = sf_open(output.c_str(), SFM_WRITE, &info);
-  if (!out) return Fail(kWriteFailed, output + ": cannot write it (" + sf_strerror(nullptr) + ")");
-  std::vector<short> samples;
-  bool written = true;
-  while (written && reader->Next(samples)) {
-    const auto frames = static_cast<sf_count_t>(samples.size()) / info.channels;
-    written = sf_writef_short(out, samples.data(), frames) == frames;
-  }
-  sf_close(out);
-  if (reader->failed()) {
-    std::error_code ignored;
-    std::filesystem::remove(output, ignored);
-    return Fail(kBadInput, input + ": cannot read it to its end");
-  }
-  if (!written) return Fail(kWriteFailed, output + ": cannot write it");
-  return 0;
+  // Written beside the output and renamed at the end: a failed decode leaves an old
+  // file of that name as it was.
+  bool readFailed = false;
+  const bool written =
+      platform::WriteReplacing(output, error, [&](std::FILE* file, std::string& reason) {
+        SNDFILE* out = sf_open_fd(fileno(file), SFM_WRITE, &info, SF_FALSE);
+        if (!out) {
+          reason = sf_strerror(nullptr);
+          return false;
+        }
+        std::vector<short> samples;
+        bool ok = true;
+        while (ok && reader->Next(samples)) {
+          const auto frames = static_cast<sf_count_t>(samples.size()) / info.channels;
+          ok = sf_writef_short(out, samples.data(), frames) == frames;
+        }
+        if (!ok) reason = sf_strerror(out);
+        readFailed = reader->failed();
+        if (readFailed) reason = "not decoded";
+        return sf_close(out) == 0 && ok && !readFailed;
+      });
+  if (readFailed) return Fail(kBadInput, input + ": cannot read it to its end");
+  return written ? 0 : Fail(kWriteFailed, error);
 }
 
 int Info(const std::string& path) {

@@ -3,6 +3,7 @@
 #include <png.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -129,6 +130,11 @@ std::FILE* CreateTemporary(const std::string& path, std::string& temporary, std:
 }
 
 bool WriteReplacing(const std::string& path, std::string& error, const FileFill& fill) {
+  // A rename would put the file in place of a device or a pipe rather than write to it.
+  struct stat info {};
+  if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+    return Fail(error, path, "it is not a regular file");
+  }
   std::string temporary, reason;
   std::FILE* file = CreateTemporary(path, temporary, reason);
   if (file == nullptr) return Fail(error, path, reason);
