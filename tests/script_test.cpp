@@ -414,7 +414,8 @@ TEST_F(ImageFilesTest, FailedWritesLeaveNoFile) {
   };
   const std::vector<Failure> failures = {
       {At("missing/out"), 2, 2, "No such file"},
-      {At("taken"), 2, 2, "directory"},  // the rename over a folder fails
+      {At("taken"), 2, 2, "regular file"},  // a folder or a device is never replaced
+      {"/dev/null", 2, 2, "regular file"},
       {At("sized"), 3, 2, "bytes"},
       {At("empty"), 0, 0, "size"},
   };
