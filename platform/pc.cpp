@@ -52,6 +52,13 @@ Pc::~Pc() {
   audio.Finish(CardTime());
 }
 
+void Pc::Queue(const ScriptEvent& event) {
+  if (event.kind == ScriptEvent::Kind::Shot || event.kind == ScriptEvent::Kind::Dump) {
+    return Deliver(event);
+  }
+  input.Add(event);
+}
+
 void Pc::Deliver(const ScriptEvent& event) {
   using Kind = ScriptEvent::Kind;
   switch (event.kind) {
@@ -73,6 +80,7 @@ void Pc::Deliver(const ScriptEvent& event) {
       return;
   }
   ++inputSerial_;
+  lastInputTime_ = host->Now();
   if (recorder.IsOpen()) {
     ScriptEvent stamped = event;
     stamped.time = host->Now();
@@ -85,9 +93,16 @@ void Pc::Service() {
   ServiceDevices();
   const std::uint64_t now = host->Now();
   while (nextEvent_ < config.script.size() && config.script[nextEvent_].time <= now) {
-    Deliver(config.script[nextEvent_++]);
+    Queue(config.script[nextEvent_++]);
     lastInputTime_ = now;
   }
+  const std::optional<MouseReadings> readings =
+      mouse.Installed() ? std::optional(mouse.Readings()) : std::nullopt;
+  input.Release(now, readings, [this](const ScriptEvent& event) {
+    if (event.kind == ScriptEvent::Kind::Key && keyboard.Full()) return false;
+    Deliver(event);
+    return true;
+  });
   if (config.headless && nextEvent_ == config.script.size() &&
       now - lastInputTime_ >= config.idleExitMs) {
     std::fputs("script ended\n", stderr);

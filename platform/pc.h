@@ -15,6 +15,7 @@
 #include "platform/dos/dos_state.h"
 #include "platform/host/recorder.h"
 #include "platform/host/script.h"
+#include "platform/input/input_queue.h"
 #include "platform/input/keyboard.h"
 #include "platform/input/mouse_driver.h"
 #include "platform/machine/conventional_memory.h"
@@ -94,6 +95,7 @@ struct Pc {
   Vga vga;
   KeyboardBuffer keyboard;
   MouseDriver mouse{memory};
+  InputQueue input;  // the host's and the script's input on its way to the devices
   ScriptRecorder recorder;
   DosState dos;
   InterruptVectorTable vectors{};
@@ -108,10 +110,13 @@ struct Pc {
   std::string consoleText;  // code page 437, when the config captures the console
   std::uint64_t randomState = 1;
 
-  // Applies one input event to the devices (and writes it to the recording).
+  // Queues one input event that happened at `event.time` (the host's milliseconds);
+  // Service hands it to the devices when it is due (see InputQueue).
+  void Queue(const ScriptEvent& event);
+  // Applies one input event to the devices at once (and writes it to the recording).
   void Deliver(const ScriptEvent& event);
-  // Start of every poll: the host's events, the sound devices, then the script's
-  // events that are due.
+  // Start of every poll: the host's events, the sound devices, the script's events
+  // that are due, then the queued input that may go now.
   void Service();
   // Runs the interrupts that may go now and the sound card up to the present.
   void ServiceDevices();

@@ -153,6 +153,8 @@ class SdlHost final : public Host {
 
   bool Open(const HostOptions& options, std::string& error) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    // Presenting never waits for the display's vertical blank: input is read between.
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       error = std::string("cannot open a window: ") + SDL_GetError();
       return false;
@@ -200,6 +202,9 @@ class SdlHost final : public Host {
     std::uint64_t wait = kIdleWaitMs;
     const std::uint64_t due = lastPresent_ + kRefreshMs, now = Now();
     if (Changed() && due > now) wait = std::min(wait, due - now);
+    if (const std::optional<std::uint64_t> next = ThePc().input.NextDue(now)) {
+      wait = std::min(wait, *next - now);
+    }
     SDL_WaitEventTimeout(nullptr, static_cast<int>(wait));
   }
 
@@ -263,7 +268,21 @@ class SdlHost final : public Host {
     SDL_UnlockTexture(texture_);
   }
 
-  void Deliver(ScriptEvent event) { ThePc().Deliver(event); }
+  // Input is queued with the time SDL saw it, so that it reaches the program at the
+  // pace it came (see InputQueue).
+  void Deliver(ScriptEvent event) {
+    event.time = eventTime_;
+    ThePc().Queue(event);
+  }
+
+  // SDL stamps an event with the low 32 bits of its millisecond clock.
+  std::uint64_t EventTime(Uint32 stamp) const {
+    constexpr std::uint64_t kWrap = std::uint64_t{1} << 32;
+    const std::uint64_t ticks = SDL_GetTicks64();
+    std::uint64_t at = (ticks & ~(kWrap - 1)) | stamp;
+    if (at > ticks) at = at >= kWrap ? at - kWrap : ticks;
+    return at > start_ ? at - start_ : 0;
+  }
 
   void DeliverKey(std::uint8_t ascii, std::uint8_t scan) {
     ScriptEvent event;
@@ -339,6 +358,7 @@ class SdlHost final : public Host {
   }
 
   void Handle(const SDL_Event& event) {
+    eventTime_ = EventTime(event.common.timestamp);
     switch (event.type) {
       case SDL_QUIT:
         ThePc().quitRequested = true;
@@ -379,6 +399,7 @@ class SdlHost final : public Host {
   SDL_Texture* texture_ = nullptr;
   int textureWidth_ = 0, textureHeight_ = 0;
   std::uint64_t start_ = 0;
+  std::uint64_t eventTime_ = 0;  // when the event being handled happened
   std::uint64_t shownVersion_ = ~std::uint64_t{0};
   std::uint64_t lastPresent_ = 0;
   bool exposed_ = true;

@@ -1,0 +1,74 @@
+#include "platform/input/input_queue.h"
+
+#include <algorithm>
+
+namespace platform {
+
+bool InputQueue::IsMouse(const ScriptEvent& event) {
+  using Kind = ScriptEvent::Kind;
+  return event.kind == Kind::Move || event.kind == Kind::Press || event.kind == Kind::Release;
+}
+
+unsigned InputQueue::ButtonBit(const ScriptEvent& event) {
+  return event.button >= 0 && event.button < MouseDriver::kButtons ? 1u << event.button : 0;
+}
+
+bool InputQueue::MustWait(const ScriptEvent& event) const {
+  if (event.kind == ScriptEvent::Kind::Move) return unreadButtons_ != 0;
+  const bool afterMove = event.kind == ScriptEvent::Kind::Release && unreadMove_;
+  return afterMove || (unreadButtons_ & ButtonBit(event)) != 0;
+}
+
+void InputQueue::Release(std::uint64_t now, const std::optional<MouseReadings>& mouseReadings,
+                         const std::function<bool(const ScriptEvent&)>& take) {
+  while (waiting_.size() > kCapacity) {
+    take(waiting_.front());
+    waiting_.pop_front();
+  }
+  const MouseReadings read = mouseReadings.value_or(MouseReadings{});
+  if (!mouseReadings || read.any != readAtTake_.any) unreadMove_ = false;
+  for (int b = 0; b < MouseDriver::kButtons; ++b) {
+    if (!mouseReadings || read.button[b] != readAtTake_.button[b]) unreadButtons_ &= ~(1u << b);
+  }
+  if (waiting_.empty()) {
+    paced_ = false;
+    return;
+  }
+  if (!paced_) {
+    const std::uint64_t first = waiting_.front().time;
+    lag_ = now > first ? std::min(now - first, kMaxLagMs) : 0;
+    paced_ = true;
+  }
+  bool mouseHeld = false, keysHeld = false;
+  for (auto it = waiting_.begin(); it != waiting_.end();) {
+    if (it->time + lag_ > now) break;
+    const bool mouse = IsMouse(*it);
+    bool& held = mouse ? mouseHeld : keysHeld;
+    if (!held && mouse) held = MustWait(*it);
+    if (held || !take(*it)) {
+      held = true;  // what comes after it on the same device waits too
+      ++it;
+      continue;
+    }
+    if (mouse && mouseReadings) {
+      if (it->kind == ScriptEvent::Kind::Move) {
+        unreadMove_ = true;
+      } else {
+        unreadButtons_ |= ButtonBit(*it);
+      }
+      readAtTake_ = read;
+    }
+    it = waiting_.erase(it);
+  }
+  if (waiting_.empty()) paced_ = false;
+}
+
+std::optional<std::uint64_t> InputQueue::NextDue(std::uint64_t now) const {
+  for (const ScriptEvent& event : waiting_) {
+    const std::uint64_t due = event.time + (paced_ ? lag_ : 0);
+    if (due > now) return due;
+  }
+  return std::nullopt;
+}
+
+}  // namespace platform
