@@ -98,7 +98,7 @@ void Pc::Service() {
   }
   const std::optional<MouseReadings> readings =
       mouse.Installed() ? std::optional(mouse.Readings()) : std::nullopt;
-  input.Release(now, readings, [this](const ScriptEvent& event) {
+  input.Release(now, host->ProgramTime(), readings, [this](const ScriptEvent& event) {
     if (event.kind == ScriptEvent::Kind::Key && keyboard.Full()) return false;
     Deliver(event);
     return true;

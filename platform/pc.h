@@ -36,6 +36,9 @@ class Host {
   virtual ~Host() = default;
   // Milliseconds since the start of the run.
   virtual std::uint64_t Now() { return virtualTime_; }
+  // The program's own time, without what the host spent presenting: queued input is
+  // replayed in it (see InputQueue).
+  virtual std::uint64_t ProgramTime() { return virtualTime_; }
   // A delay: let `ms` pass. The sound devices run through it, each block ending
   // (and its interrupt handler running) at its own millisecond.
   virtual void Pass(std::uint32_t ms);

@@ -78,14 +78,14 @@ TEST(InputQueue, ReleasesInOrderAtTheirPaceWithEveryButtonChangeRead) {
        {Press(0), Move(0, 110, 110), Move(5, 120, 120), Release(5)},
        {{0, "P0"}, {0, "M110,110"}, {4, ""}, {5, "M120,120"}, {5, "R0"}}},
       {"a late look replays from the first event at its own pace",
-       {Press(100), Move(105, 1, 1), Move(110, 2, 2), Release(115)},
-       {{110, "P0"}, {114, ""}, {115, "M1,1"}, {120, "M2,2"}, {125, "R0"}}},
-      {"the lag is at most one refresh: older events are taken at once",
+       {Press(100), Move(110, 1, 1), Move(120, 2, 2), Release(130)},
+       {{150, "P0"}, {159, ""}, {160, "M1,1"}, {170, "M2,2"}, {180, "R0"}}},
+      {"the lag is at most kMaxLagMs: older events are taken at once",
        {Press(0), Move(10, 1, 1), Move(20, 2, 2), Move(90, 3, 3)},
-       {{100, "P0"}, {101, "M1,1 M2,2"}, {105, ""}, {106, "M3,3"}}},
+       {{100, "P0"}, {101, "M1,1 M2,2"}, {139, ""}, {140, "M3,3"}}},
       {"moves between two readings are taken together",
        {Move(0, 1, 1), Move(1, 2, 2), Move(2, 3, 3)},
-       {{30, "M1,1 M2,2 M3,3"}}},
+       {{0, "M1,1"}, {2, "M2,2 M3,3"}}},
       {"both buttons pressed together are seen together",
        {Press(0, 0), Press(0, 1), Release(0, 0), Release(0, 1)},
        {{0, "P0 P1"}, {1, "R0 R1"}}},
@@ -107,7 +107,7 @@ TEST(InputQueue, ReleasesInOrderAtTheirPaceWithEveryButtonChangeRead) {
     int keyRoom = c.keyRoom;
     for (const Look& look : c.looks) {
       std::string taken;
-      queue.Release(look.now, c.driver ? std::optional(readings) : std::nullopt,
+      queue.Release(look.now, look.now, c.driver ? std::optional(readings) : std::nullopt,
                     [&](const ScriptEvent& e) {
                       if (e.kind == Kind::Key && keyRoom == 0) return false;
                       if (e.kind == Kind::Key) --keyRoom;
@@ -131,35 +131,41 @@ TEST(InputQueue, KeysHeldForRoomFollowInOrderOnceThereIsRoom) {
     typed += static_cast<char>(e.ascii);
     return true;
   };
-  queue.Release(0, platform::MouseReadings{}, take);
+  queue.Release(0, 0, platform::MouseReadings{}, take);
   EXPECT_EQ(queue.Size(), 3u);
   full = false;
-  queue.Release(1, platform::MouseReadings{}, take);
+  queue.Release(1, 1, platform::MouseReadings{}, take);
   EXPECT_EQ(typed, "abc");
   EXPECT_TRUE(queue.Empty());
 }
 
-// The lag a late look starts holds until the queue runs empty, then closes.
-TEST(InputQueue, NextDueTellsASleepingHostWhenToWake) {
+// The replay follows the program's time, not the host's; the lag is gone once the
+// queue ran empty.
+TEST(InputQueue, TheReplayKeepsToTheProgramsTimeAndEndsWithTheQueue) {
   InputQueue queue;
   queue.Add(Press(0));
   queue.Add(Move(5, 1, 1));
   queue.Add(Move(9, 2, 2));
   EXPECT_EQ(queue.NextDue(0), 5u) << "before the first look: the events' own times";
-  auto take = [](const ScriptEvent&) { return true; };
+  std::string taken;
+  auto take = [&](const ScriptEvent& e) { return taken += Name(e) + " ", true; };
   platform::MouseReadings read;
-  queue.Release(10, read, take);  // late by 10: the lag
-  EXPECT_EQ(queue.NextDue(10), 15u);
+  queue.Release(10, 100, read, take);  // late by 10: the press
+  EXPECT_EQ(taken, "P0 ");
+  EXPECT_EQ(queue.NextDue(10), 10u) << "a replay runs: look again at once";
   read.any = 1, read.button = {1, 1};
-  queue.Release(15, read, take);
-  EXPECT_EQ(queue.NextDue(15), 19u);
-  queue.Release(19, read, take);
-  EXPECT_EQ(queue.NextDue(19), std::nullopt);
+  queue.Release(31, 101, read, take);  // the host presented meanwhile
+  EXPECT_EQ(taken, "P0 ") << "one millisecond of the program's time passed";
+  queue.Release(35, 105, read, take);
+  EXPECT_EQ(taken, "P0 M1,1 ");
+  queue.Release(39, 109, read, take);
+  EXPECT_EQ(taken, "P0 M1,1 M2,2 ");
+  EXPECT_EQ(queue.NextDue(39), std::nullopt);
   EXPECT_TRUE(queue.Empty());
   queue.Add(Move(30, 3, 3));
   EXPECT_EQ(queue.NextDue(20), 30u) << "no lag left";
   bool moved = false;
-  queue.Release(30, read, [&](const ScriptEvent&) { return moved = true; });
+  queue.Release(30, 130, read, [&](const ScriptEvent&) { return moved = true; });
   EXPECT_TRUE(moved);
 }
 
@@ -168,9 +174,9 @@ TEST(InputQueue, AProgramThatNeverReadsCannotMakeItGrowWithoutEnd) {
   queue.Add(Press(0));
   int taken = 0;
   auto take = [&](const ScriptEvent&) { return ++taken, true; };
-  queue.Release(0, platform::MouseReadings{}, take);  // the press, never read from here on
+  queue.Release(0, 0, platform::MouseReadings{}, take);  // the press, never read again
   for (std::size_t n = 0; n < InputQueue::kCapacity + 10; ++n) queue.Add(Move(1, 1, 1));
-  queue.Release(2, platform::MouseReadings{}, take);
+  queue.Release(2, 2, platform::MouseReadings{}, take);
   EXPECT_EQ(queue.Size(), InputQueue::kCapacity);
   EXPECT_EQ(taken, 11) << "the oldest moves went through";
 }

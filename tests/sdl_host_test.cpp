@@ -5,11 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 
+#include "animator/model/drawing.h"
+#include "animator/render/playback.h"
+#include "animator/screen/editor_screen.h"
 #include "platform/graphics/graph.h"
 #include "platform/graphics/linked_images.h"
 #include "platform/pc.h"
 #include "platform/services.h"
+#include "tests/support/test_machine.h"
+#include "toolkit/core/dispatch.h"
+#include "toolkit/core/windows.h"
 
 namespace {
 
@@ -47,6 +54,37 @@ class SdlHost : public ::testing::Test {
   }
 
   static void Push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
+
+  // Queues a mouse event as SDL would have seen it `msAgo` milliseconds ago (the
+  // program was asleep or presenting meanwhile). SDL_PeepEvents keeps the time stamp
+  // that SDL_PushEvent would overwrite.
+  static void PushMouse(Uint32 type, int x, int y, Uint32 msAgo) {
+    SDL_Event event{};
+    event.type = type;
+    event.common.timestamp = SDL_GetTicks() - msAgo;
+    if (type == SDL_MOUSEMOTION) {
+      event.motion.x = x, event.motion.y = y;
+    } else {
+      event.button.button = SDL_BUTTON_LEFT;
+      event.button.x = x, event.button.y = y;
+    }
+    ASSERT_EQ(SDL_PeepEvents(&event, 1, SDL_ADDEVENT, 0, 0), 1) << SDL_GetError();
+  }
+
+  // The toolkit started on the window, with a titled dialog at (100, 100)-(400, 300)
+  // whose button 2 is at (110, 150)-(170, 170).
+  korvant_test::TestDesktop& Dialog() {
+    korvant::ResetToolkit();
+    korvant::settings.zoomOpen = false;
+    desk_ = std::make_unique<korvant_test::TestDesktop>();
+    desk_->Init();
+    korvant::OpenWindow(100, 100, 400, 300, "Dialog", true, *desk_);
+    korvant::AddButton(110, 150, 170, 170, "~O~K", 1, true, "", *desk_);
+    SDL_Delay(100);  // room for time stamps in the past
+    return *desk_;
+  }
+
+  std::unique_ptr<korvant_test::TestDesktop> desk_;
 
   SDL_Window* window_ = nullptr;
 };
@@ -90,15 +128,23 @@ TEST_F(SdlHost, KeysBecomeBiosKeys) {
   text.type = SDL_TEXTINPUT;
   SDL_strlcpy(text.text.text, "a\xC3\xA9", sizeof text.text.text);  // "aé"
   Push(text);
-  ThePc().Service();
+  // The keys reach the buffer at the pace they were pushed.
+  auto pop = [] {
+    for (int polls = 0; polls < 1000 && ThePc().keyboard.Empty(); ++polls) {
+      ThePc().Service();
+      SDL_Delay(1);
+    }
+    return ThePc().keyboard.Pop();
+  };
   for (const Case& c : cases) {
-    const auto key = ThePc().keyboard.Pop();
+    const auto key = pop();
     ASSERT_TRUE(key.has_value()) << "key " << c.key;
     EXPECT_EQ(key->ascii, c.ascii) << "key " << c.key;
     EXPECT_EQ(key->scan, c.scan) << "key " << c.key;
   }
-  EXPECT_EQ(ThePc().keyboard.Pop()->ascii, 'a');
-  EXPECT_EQ(ThePc().keyboard.Pop()->ascii, 0x82) << "typed text arrives in code page 437";
+  EXPECT_EQ(pop()->ascii, 'a');
+  EXPECT_EQ(pop()->ascii, 0x82) << "typed text arrives in code page 437";
+  EXPECT_TRUE(ThePc().input.Empty());
   EXPECT_FALSE(ThePc().keyboard.Pop().has_value());
 }
 
@@ -118,6 +164,57 @@ TEST_F(SdlHost, PointerMapsToScreenPixelsAndClosingAsksToQuit) {
   EXPECT_EQ(regs.cx, 639) << "kept on the screen";
   EXPECT_EQ(regs.dx, 240);
   EXPECT_TRUE(platform::QuitRequested());
+}
+
+// A tap: the press and the release reach the program in one batch, with one time.
+TEST_F(SdlHost, AClickWhosePressAndReleaseCameTogetherFiresTheButton) {
+  korvant_test::TestDesktop& desk = Dialog();
+  PushMouse(SDL_MOUSEMOTION, 130, 160, 0);
+  PushMouse(SDL_MOUSEBUTTONDOWN, 130, 160, 0);
+  PushMouse(SDL_MOUSEBUTTONUP, 130, 160, 0);
+  desk.Pump();
+  EXPECT_EQ(korvant::dispatch.lastEvent, 2);
+}
+
+// A fast drag queued while the program was busy: the press, moves 5 ms apart and the
+// release all wait in SDL's queue. The program sees the press where it was, then the
+// path, so the window moves by the whole drag.
+TEST_F(SdlHost, ADragQueuedWhileTheProgramWasBusyStartsWhereTheButtonWentDown) {
+  korvant_test::TestDesktop& desk = Dialog();
+  PushMouse(SDL_MOUSEMOTION, 200, 110, 40);
+  PushMouse(SDL_MOUSEBUTTONDOWN, 200, 110, 40);
+  for (int step = 1; step <= 5; ++step) {
+    PushMouse(SDL_MOUSEMOTION, 200 + 10 * step, 110 + 10 * step, 40 - 5 * step);
+  }
+  PushMouse(SDL_MOUSEBUTTONUP, 250, 160, 15);
+  desk.Pump();
+  const korvant::Window& w = *korvant::TopWindow();
+  EXPECT_EQ(w.x1, 150);
+  EXPECT_EQ(w.y1, 150);
+  EXPECT_EQ(platform::ThePc().mouse.X(), 250);
+}
+
+// Closing the window while frames play ends the play and reaches the exit question,
+// which the key typed meanwhile answers.
+TEST_F(SdlHost, ClosingTheWindowDuringPlaybackAsksTheExitQuestion) {
+  korvant::ResetToolkit();
+  korvant::SelectBuild(korvant::Build::Editor);
+  animator::EditorDesktop desk;
+  desk.Init();
+  animator::BuildScreen(desk);
+  for (int i = 0; i < 20; ++i) ASSERT_TRUE(animator::NewFrame(desk));
+  animator::editor.framesDelay = 50;
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  Push(quit);
+  SDL_Event text{};
+  text.type = SDL_TEXTINPUT;
+  SDL_strlcpy(text.text.text, "y", sizeof text.text.text);
+  Push(text);
+  animator::PlayFrames(1, desk);
+  EXPECT_LT(animator::editor.currentFrameIndex, 3) << "the play stopped at once";
+  EXPECT_FALSE(animator::EditorStep(desk)) << "the exit question, answered yes";
+  EXPECT_TRUE(animator::screen.exitConfirmed);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <SDL.h>
 #include <poll.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -183,6 +184,12 @@ class SdlHost final : public Host {
   }
 
   std::uint64_t Now() override { return SDL_GetTicks64() - start_; }
+  // The processor time the program had, and its sleeps, without presenting: on the
+  // machine the programs were made for the screen showed without the program's
+  // waiting, and a host too busy to run the program for a while stops its clock too.
+  std::uint64_t ProgramTime() override {
+    return (ThreadCpuUs() - presentingUs_ + asleepUs_) / 1000;
+  }
 
   void Pass(std::uint32_t ms) override {
     Present(true);
@@ -190,7 +197,7 @@ class SdlHost final : public Host {
     for (std::uint64_t now = Now(); now < end; now = Now()) {
       PumpEvents();
       ThePc().ServiceDevices();
-      SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<std::uint64_t>(end - now, 10)));
+      Sleep(std::min<std::uint64_t>(end - now, 10));
     }
   }
 
@@ -205,7 +212,7 @@ class SdlHost final : public Host {
     if (const std::optional<std::uint64_t> next = ThePc().input.NextDue(now)) {
       wait = std::min(wait, *next - now);
     }
-    SDL_WaitEventTimeout(nullptr, static_cast<int>(wait));
+    Sleep(wait);
   }
 
   void PumpEvents() override {
@@ -218,6 +225,7 @@ class SdlHost final : public Host {
     Pc& pc = ThePc();
     const std::uint64_t now = Now();
     if (!force && now - lastPresent_ < kRefreshMs) return;
+    const std::uint64_t start = ThreadCpuUs();
     Upload(pc);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
@@ -226,6 +234,7 @@ class SdlHost final : public Host {
     shownVersion_ = ScreenVersion();
     exposed_ = false;
     lastPresent_ = now;
+    presentingUs_ += ThreadCpuUs() - start;
   }
 
   bool TerminalKey(std::uint8_t& key) override { return terminal_.Read(key); }
@@ -233,6 +242,20 @@ class SdlHost final : public Host {
   AudioSink* AudioDevice() override { return audio_.IsOpen() ? &audio_ : nullptr; }
 
  private:
+  static std::uint64_t ThreadCpuUs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<std::uint64_t>(t.tv_sec) * 1000000 +
+           static_cast<std::uint64_t>(t.tv_nsec) / 1000;
+  }
+
+  // Until input comes or `ms` have passed.
+  void Sleep(std::uint64_t ms) {
+    const std::uint64_t start = SDL_GetTicks64();
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(ms));
+    asleepUs_ += (SDL_GetTicks64() - start) * 1000;
+  }
+
   static std::uint64_t ScreenVersion() {
     const Pc& pc = ThePc();
     return pc.vga.Version() + pc.mouse.Version();
@@ -400,6 +423,7 @@ class SdlHost final : public Host {
   int textureWidth_ = 0, textureHeight_ = 0;
   std::uint64_t start_ = 0;
   std::uint64_t eventTime_ = 0;  // when the event being handled happened
+  std::uint64_t presentingUs_ = 0, asleepUs_ = 0;
   std::uint64_t shownVersion_ = ~std::uint64_t{0};
   std::uint64_t lastPresent_ = 0;
   bool exposed_ = true;

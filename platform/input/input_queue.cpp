@@ -19,7 +19,8 @@ bool InputQueue::MustWait(const ScriptEvent& event) const {
   return afterMove || (unreadButtons_ & ButtonBit(event)) != 0;
 }
 
-void InputQueue::Release(std::uint64_t now, const std::optional<MouseReadings>& mouseReadings,
+void InputQueue::Release(std::uint64_t now, std::uint64_t programNow,
+                         const std::optional<MouseReadings>& mouseReadings,
                          const std::function<bool(const ScriptEvent&)>& take) {
   while (waiting_.size() > kCapacity) {
     take(waiting_.front());
@@ -31,17 +32,22 @@ void InputQueue::Release(std::uint64_t now, const std::optional<MouseReadings>& 
     if (!mouseReadings || read.button[b] != readAtTake_.button[b]) unreadButtons_ &= ~(1u << b);
   }
   if (waiting_.empty()) {
-    paced_ = false;
+    replaying_ = false;
     return;
   }
-  if (!paced_) {
-    const std::uint64_t first = waiting_.front().time;
-    lag_ = now > first ? std::min(now - first, kMaxLagMs) : 0;
-    paced_ = true;
+  if (!replaying_) {
+    replayed_ = std::min(waiting_.front().time, now);
+    replaying_ = true;
+  } else if (programNow > lastProgramNow_) {
+    replayed_ = std::min(now, replayed_ + (programNow - lastProgramNow_));
   }
+  if (programNow >= changedAt_ + kSettleMs) {
+    replayed_ = std::max(replayed_, now - std::min(now, kMaxLagMs));
+  }
+  lastProgramNow_ = programNow;
   bool mouseHeld = false, keysHeld = false;
   for (auto it = waiting_.begin(); it != waiting_.end();) {
-    if (it->time + lag_ > now) break;
+    if (it->time > replayed_) break;
     const bool mouse = IsMouse(*it);
     bool& held = mouse ? mouseHeld : keysHeld;
     if (!held && mouse) held = MustWait(*it);
@@ -55,18 +61,20 @@ void InputQueue::Release(std::uint64_t now, const std::optional<MouseReadings>& 
         unreadMove_ = true;
       } else {
         unreadButtons_ |= ButtonBit(*it);
+        changedAt_ = programNow;
       }
       readAtTake_ = read;
     }
     it = waiting_.erase(it);
   }
-  if (waiting_.empty()) paced_ = false;
+  if (waiting_.empty()) replaying_ = false;
 }
 
 std::optional<std::uint64_t> InputQueue::NextDue(std::uint64_t now) const {
+  const std::uint64_t replayed = replaying_ ? replayed_ : now;
   for (const ScriptEvent& event : waiting_) {
-    const std::uint64_t due = event.time + (paced_ ? lag_ : 0);
-    if (due > now) return due;
+    if (event.time <= replayed) continue;
+    return replayed >= now ? event.time : now;
   }
   return std::nullopt;
 }

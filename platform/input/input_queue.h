@@ -1,9 +1,13 @@
 // Input from the host on its way to the devices. The program sees the keyboard and the
 // mouse as they were used, in order and at their own pace, however late it looks:
 //
-// - An event is due at the time it happened plus the lag the program had when it first
-//   looked at the waiting events; the lag is at most one display refresh, and it closes
-//   when the queue runs empty.
+// - A program that looks late gets what happened since from the first waiting event on,
+//   at the events' own pace in the program's time (Host::ProgramTime: without the
+//   host's time spent presenting), so the readings right after a press still find the
+//   pointer where it went down. The lag is at most kMaxLagMs of the host's time: older
+//   events are taken at once, each button change still read, except in the program's
+//   first kSettleMs after a button change, while it looks at where the change was.
+//   The lag is gone once the queue runs empty.
 // - A change of a button waits until the program has read that button since its last
 //   change, a move until every change was read, and a release until the moves before it
 //   were read: every press and release is seen, and a drag starts where the button went
@@ -24,25 +28,30 @@ namespace platform {
 
 class InputQueue {
  public:
-  static constexpr std::uint64_t kMaxLagMs = 16;
   // Beyond this many waiting events the oldest are taken at once, held or not, so a
   // program that never reads a device cannot make the queue grow without end.
   static constexpr std::size_t kCapacity = 4096;
 
   // `event.time`: when it happened, in the host's milliseconds.
+  static constexpr std::uint64_t kMaxLagMs = 50;
+  static constexpr std::uint64_t kSettleMs = 16;
+
   void Add(const ScriptEvent& event) { waiting_.push_back(event); }
   bool Empty() const { return waiting_.empty(); }
   std::size_t Size() const { return waiting_.size(); }
 
-  // Hands every event that is due at `now` and may go to `take`, in order. `take`
+  // Hands every event that is due at `now` (the host's time; `programNow` is the
+  // program's, see above) and may go to `take`, in order. `take`
   // answers false when its device cannot have the event yet (a full key buffer).
   // `mouseReadings`: the program's readings of the mouse so far; nullopt when no
   // driver answers, so that nothing waits for a reading.
-  void Release(std::uint64_t now, const std::optional<MouseReadings>& mouseReadings,
+  void Release(std::uint64_t now, std::uint64_t programNow,
+               const std::optional<MouseReadings>& mouseReadings,
                const std::function<bool(const ScriptEvent&)>& take);
 
-  // The next time at which a waiting event falls due, for a host that sleeps; nullopt
-  // when every waiting event is already due (it then waits for the program, not time).
+  // When a host that sleeps should look again for a waiting event to fall due (during
+  // a replay: now, without sleeping); nullopt when every waiting event is already due
+  // (it then waits for the program, not for time).
   std::optional<std::uint64_t> NextDue(std::uint64_t now) const;
 
  private:
@@ -52,8 +61,11 @@ class InputQueue {
   bool MustWait(const ScriptEvent& event) const;
 
   std::deque<ScriptEvent> waiting_;
-  std::uint64_t lag_ = 0;
-  bool paced_ = false;  // lag_ holds for the events waiting now
+  // The replay's clock: events up to it are due.
+  bool replaying_ = false;
+  std::uint64_t replayed_ = 0;
+  std::uint64_t lastProgramNow_ = 0;
+  std::uint64_t changedAt_ = 0;  // the program's time when a button change was last taken
   // Taken since the program last read the mouse: a bit for each button that changed,
   // and whether the pointer moved.
   unsigned unreadButtons_ = 0;
