@@ -130,8 +130,9 @@ struct Pc {
   void EndPoll();
   // The screen as the host would show it, 8-bit RGB, without the mouse cursor.
   std::vector<std::uint8_t> ScreenRgb() const;
-  // The framebuffer with the mouse cursor drawn in, when it is visible.
-  std::vector<std::uint8_t> PixelsWithCursor() const;
+  // The framebuffer with the mouse cursor drawn in, when it is visible, and in text
+  // mode the text cursor in its lit phase.
+  std::vector<std::uint8_t> PixelsWithCursor(bool textCursorLit) const;
 
  private:
   void TakeShot(const ScriptEvent& event) const;

@@ -166,6 +166,20 @@ TEST_F(SdlHost, PointerMapsToScreenPixelsAndClosingAsksToQuit) {
   EXPECT_TRUE(platform::QuitRequested());
 }
 
+// Text mode reaches the window, and a key typed in the window answers the console.
+TEST_F(SdlHost, TheTextScreenShowsAndWindowKeysAnswerTheConsole) {
+  platform::ConsoleWrite("\xDB\xDB");  // two full blocks
+  ThePc().host->Present(true);
+  EXPECT_EQ(Shown(3, 8), 0xAAAAAAu) << "light grey on black";
+  EXPECT_EQ(Shown(12, 15), 0xAAAAAAu);
+  EXPECT_EQ(Shown(20, 8), 0x000000u);
+  SDL_Event text{};
+  text.type = SDL_TEXTINPUT;
+  SDL_strlcpy(text.text.text, "y", sizeof text.text.text);
+  Push(text);
+  EXPECT_EQ(platform::ConsoleReadKey(), 'y');
+}
+
 // A tap: the press and the release reach the program in one batch, with one time.
 TEST_F(SdlHost, AClickWhosePressAndReleaseCameTogetherFiresTheButton) {
   korvant_test::TestDesktop& desk = Dialog();

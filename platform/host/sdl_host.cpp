@@ -29,6 +29,7 @@ constexpr std::uint64_t kRefreshMs = 16;
 // A poll that found nothing sleeps until input comes or this long has passed: less than
 // the old timer tick of 55 ms, so programs that poll the clock still see it move.
 constexpr std::uint64_t kIdleWaitMs = 20;
+constexpr std::uint64_t kBlinkMs = 266;  // the cursor's blink: 16 frames of a 60 Hz screen
 
 struct ExtendedKey {
   SDL_Keycode key;
@@ -256,11 +257,15 @@ class SdlHost final : public Host {
     asleepUs_ += (SDL_GetTicks64() - start) * 1000;
   }
 
-  static std::uint64_t ScreenVersion() {
+  // The text cursor blinks in text mode, lit for kBlinkMs and dark for as long.
+  bool TextCursorLit() { return Now() / kBlinkMs % 2 == 0; }
+
+  std::uint64_t ScreenVersion() {
     const Pc& pc = ThePc();
-    return pc.vga.Version() + pc.mouse.Version();
+    const bool text = pc.vga.Mode() == VideoMode::Text;
+    return pc.vga.Version() + pc.mouse.Version() + (text ? Now() / kBlinkMs : 0);
   }
-  bool Changed() const { return exposed_ || ScreenVersion() != shownVersion_; }
+  bool Changed() { return exposed_ || ScreenVersion() != shownVersion_; }
 
   static int LargestScale() {
     SDL_Rect bounds;
@@ -270,12 +275,6 @@ class SdlHost final : public Host {
 
   void Upload(Pc& pc) {
     const int width = pc.vga.Width(), height = pc.vga.Height();
-    if (width == 0) {  // text mode shows a blank screen in the window
-      if (texture_) SDL_DestroyTexture(texture_);
-      texture_ = nullptr;
-      textureWidth_ = 0;
-      return;
-    }
     if (width != textureWidth_ || height != textureHeight_) {
       if (texture_) SDL_DestroyTexture(texture_);
       texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
@@ -286,7 +285,7 @@ class SdlHost final : public Host {
     void* target = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(texture_, nullptr, &target, &pitch) != 0) return;
-    pc.vga.ToArgb(pc.PixelsWithCursor(), static_cast<std::uint32_t*>(target),
+    pc.vga.ToArgb(pc.PixelsWithCursor(TextCursorLit()), static_cast<std::uint32_t*>(target),
                   static_cast<std::size_t>(pitch) / sizeof(std::uint32_t));
     SDL_UnlockTexture(texture_);
   }
@@ -315,11 +314,13 @@ class SdlHost final : public Host {
     Deliver(event);
   }
 
-  // Window coordinates are logical 640 x 480; the screen may be 320 x 200.
+  // Window coordinates are logical 640 x 480; the screen may be 320 x 200. In text
+  // mode the driver keeps its own 640 x 480.
   void MoveMouse(int x, int y) {
     const Pc& pc = ThePc();
-    const int width = pc.vga.Width() ? pc.vga.Width() : kLogicalWidth;
-    const int height = pc.vga.Height() ? pc.vga.Height() : kLogicalHeight;
+    const bool text = pc.vga.Mode() == VideoMode::Text;
+    const int width = text ? kLogicalWidth : pc.vga.Width();
+    const int height = text ? kLogicalHeight : pc.vga.Height();
     ScriptEvent event;
     event.kind = ScriptEvent::Kind::Move;
     event.x = std::clamp(x * width / kLogicalWidth, 0, width - 1);
@@ -329,8 +330,7 @@ class SdlHost final : public Host {
 
   void Screenshot() {
     const Pc& pc = ThePc();
-    const int width = pc.vga.Width() ? pc.vga.Width() : kLogicalWidth;
-    const int height = pc.vga.Height() ? pc.vga.Height() : 400;
+    const int width = pc.vga.Width(), height = pc.vga.Height();
     for (int n = 1; n < 10000; ++n) {
       char name[32];
       std::snprintf(name, sizeof name, "korvant%04d.png", n);
