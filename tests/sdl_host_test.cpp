@@ -4,8 +4,10 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "animator/model/drawing.h"
 #include "animator/render/playback.h"
@@ -43,7 +45,7 @@ class SdlHost : public ::testing::Test {
     platform::StopPc();
   }
 
-  // The colour the window shows at logical (x, y), as 0xRRGGBB.
+  // The colour of the window's pixel (x, y), as 0xRRGGBB.
   std::uint32_t Shown(int x, int y) {
     SDL_Renderer* renderer = SDL_GetRenderer(window_);
     SDL_Rect pixel{x, y, 1, 1};
@@ -164,6 +166,62 @@ TEST_F(SdlHost, PointerMapsToScreenPixelsAndClosingAsksToQuit) {
   EXPECT_EQ(regs.cx, 639) << "kept on the screen";
   EXPECT_EQ(regs.dx, 240);
   EXPECT_TRUE(platform::QuitRequested());
+}
+
+// A window smaller than the screen shows all of it scaled down, its shape kept; at
+// 640 x 480 and above it stays a whole-number scale.
+TEST_F(SdlHost, ASmallWindowShowsTheWholeScreenScaledDown) {
+  graph::RegisterDriver(graph::kEgaVgaDriverImage);
+  int driver = graph::kVgaDriver, mode = graph::kVgaHiMode;
+  graph::InitGraph(driver, mode, "");
+  ASSERT_EQ(graph::GraphResult(), graph::grOk);
+  graph::SetFillStyle(graph::kSolidFill, 4);
+  graph::Bar(0, 0, 639, 19);  // a menu bar
+  graph::SetFillStyle(graph::kSolidFill, 2);
+  graph::Bar(600, 440, 639, 479);  // and the bottom right corner
+  SDL_SetWindowSize(window_, 320, 240);
+  ThePc().Service();
+  ThePc().host->Present(true);
+  SDL_Renderer* renderer = SDL_GetRenderer(window_);
+  EXPECT_EQ(SDL_RenderGetIntegerScale(renderer), SDL_FALSE);
+  float scaleX = 0, scaleY = 0;
+  SDL_RenderGetScale(renderer, &scaleX, &scaleY);
+  EXPECT_FLOAT_EQ(scaleX, 0.5f);
+  EXPECT_FLOAT_EQ(scaleY, 0.5f);
+  // The window's own pixels: the menu bar along the top, the corner at the bottom right.
+  EXPECT_EQ(Shown(2, 2), 0xAA0000u) << "the menu bar's left end";
+  EXPECT_EQ(Shown(317, 5), 0xAA0000u) << "its right end";
+  EXPECT_EQ(Shown(317, 237), 0x00AA00u) << "the bottom right corner";
+  EXPECT_EQ(Shown(160, 120), 0x000000u);
+
+  SDL_SetWindowSize(window_, 700, 500);
+  ThePc().Service();
+  EXPECT_EQ(SDL_RenderGetIntegerScale(renderer), SDL_TRUE);
+}
+
+// A scale too large for the display is brought down to the largest that fits, saying so.
+TEST(SdlHostScale, AScaleLargerThanTheDisplayIsClampedWithANotice) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  setenv("SDL_RENDER_DRIVER", "software", 1);
+  platform::HostOptions options;
+  options.scale = 16;
+  options.pc.sound = false;
+  std::string error;
+  ::testing::internal::CaptureStderr();
+  auto host = platform::CreateSdlHost(options, error);
+  const std::string notice = ::testing::internal::GetCapturedStderr();
+  ASSERT_NE(host, nullptr) << error;
+  SDL_Rect display;
+  ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &display), 0);
+  const int fits = std::max(1, std::min(display.w / 640, (display.h - 40) / 480));
+  EXPECT_EQ(notice, "--scale 16 does not fit the display: using " + std::to_string(fits) + "\n");
+  SDL_Window* window = nullptr;  // the one window open: the host's
+  for (Uint32 id = 1; !window && id < 64; ++id) window = SDL_GetWindowFromID(id);
+  ASSERT_NE(window, nullptr);
+  int width = 0, height = 0;
+  SDL_GetWindowSize(window, &width, &height);
+  EXPECT_EQ(width, 640 * fits);
+  EXPECT_EQ(height, 480 * fits);
 }
 
 // Text mode reaches the window, and a key typed in the window answers the console.

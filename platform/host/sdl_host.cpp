@@ -161,11 +161,15 @@ class SdlHost final : public Host {
       error = std::string("cannot open a window: ") + SDL_GetError();
       return false;
     }
-    const int scale = options.scale > 0 ? options.scale : LargestScale();
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    const int largest = LargestScale();
+    int scale = options.scale > 0 ? options.scale : largest;
+    if (scale > largest) {
+      std::fprintf(stderr, "--scale %d does not fit the display: using %d\n", scale, largest);
+      scale = largest;
+    }
     window_ = SDL_CreateWindow("Korvant", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               kLogicalWidth * scale, kLogicalHeight * scale, flags);
+                               kLogicalWidth * scale, kLogicalHeight * scale,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (!renderer_) {
       error = std::string("cannot open a window: ") + SDL_GetError();
@@ -173,7 +177,8 @@ class SdlHost final : public Host {
     }
     SDL_SetWindowMinimumSize(window_, kLogicalWidth / 2, kLogicalHeight / 2);
     SDL_RenderSetLogicalSize(renderer_, kLogicalWidth, kLogicalHeight);
-    SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
+    FitScreen();
+    if (options.fullscreen) SetFullScreen(true);
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();
     std::string audioError;
@@ -267,6 +272,67 @@ class SdlHost final : public Host {
   }
   bool Changed() { return exposed_ || ScreenVersion() != shownVersion_; }
 
+  // A whole-number scale where the window holds the screen at least once; below that
+  // the whole screen scaled down, its shape kept.
+  void FitScreen() {
+    int width = 0, height = 0;
+    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    const bool whole = width >= kLogicalWidth && height >= kLogicalHeight;
+    SDL_RenderSetIntegerScale(renderer_, whole ? SDL_TRUE : SDL_FALSE);
+    exposed_ = true;
+  }
+
+  // After a change of the window's size or mode the pointer may stand elsewhere on the
+  // screen without having moved: the cursor goes where it truly is.
+  void FollowPointer() {
+    if (SDL_GetMouseFocus() != window_) return;
+    int x = 0, y = 0;
+    SDL_GetMouseState(&x, &y);
+    float logicalX = 0, logicalY = 0;
+    SDL_RenderWindowToLogical(renderer_, x, y, &logicalX, &logicalY);
+    MoveMouse(static_cast<int>(logicalX), static_cast<int>(logicalY));
+  }
+
+  bool FillsDisplay() {
+    SDL_Rect display;
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window_, &width, &height);
+    return SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &display) == 0 &&
+           width == display.w && height == display.h;
+  }
+
+  // Full screen as the window manager gives it. Without one the request changes
+  // nothing, and a borderless window the size of the display stands in for it.
+  void SetFullScreen(bool full) {
+    if (full) {
+      SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+      SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+      SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+      SDL_Rect display;
+      if (!FillsDisplay() &&
+          SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &display) == 0) {
+        SDL_SetWindowFullscreen(window_, 0);
+        SDL_SetWindowBordered(window_, SDL_FALSE);
+        SDL_SetWindowPosition(window_, display.x, display.y);
+        SDL_SetWindowSize(window_, display.w, display.h);
+        borderless_ = true;
+      }
+    } else if (borderless_) {
+      SDL_SetWindowBordered(window_, SDL_TRUE);
+      SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+      SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+      borderless_ = false;
+    } else {
+      SDL_SetWindowFullscreen(window_, 0);
+    }
+    FitScreen();
+    FollowPointer();
+  }
+
+  bool FullScreen() const {
+    return borderless_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  }
+
   static int LargestScale() {
     SDL_Rect bounds;
     if (SDL_GetDisplayUsableBounds(0, &bounds) != 0) return 1;
@@ -348,9 +414,7 @@ class SdlHost final : public Host {
     const SDL_Keycode code = key.keysym.sym;
     const Uint16 mods = key.keysym.mod;
     if ((code == SDLK_RETURN || code == SDLK_KP_ENTER) && (mods & KMOD_ALT)) {
-      const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-      SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-      exposed_ = true;
+      SetFullScreen(!FullScreen());
       return;
     }
     if (code == SDLK_F12) {
@@ -411,6 +475,10 @@ class SdlHost final : public Host {
       }
       case SDL_WINDOWEVENT:
         exposed_ = true;
+        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+          FitScreen();
+          FollowPointer();
+        }
         break;
       default:
         break;
@@ -427,6 +495,8 @@ class SdlHost final : public Host {
   std::uint64_t shownVersion_ = ~std::uint64_t{0};
   std::uint64_t lastPresent_ = 0;
   bool exposed_ = true;
+  bool borderless_ = false;  // full screen as a borderless window the display's size
+  SDL_Rect windowed_{};      // the window's place before full screen
   TerminalInput terminal_;
   SdlAudio audio_;
 };
