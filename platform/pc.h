@@ -36,7 +36,8 @@ class Host {
   virtual ~Host() = default;
   // Milliseconds since the start of the run.
   virtual std::uint64_t Now() { return virtualTime_; }
-  // The program's own time, without what the host spent presenting: queued input is
+  // The program's own time: its work, its delays and a millisecond for each poll that
+  // found nothing, without what the host spent presenting or asleep. Queued input is
   // replayed in it (see InputQueue).
   virtual std::uint64_t ProgramTime() { return virtualTime_; }
   // A delay: let `ms` pass. The sound devices run through it, each block ending

@@ -74,15 +74,15 @@ TEST(InputQueue, ReleasesInOrderAtTheirPaceWithEveryButtonChangeRead) {
       {"a reading of the other button's data does not see a change",
        {Press(0), Release(0)},
        {{0, "P0", 1}, {1, "", 1}, {2, ""}, {3, "R0"}}},
-      {"a move right after the press waits for the press to be read, a release for the move",
+      {"moves with the press wait for its still time, a release for the moves to be read",
        {Press(0), Move(0, 110, 110), Move(5, 120, 120), Release(5)},
-       {{0, "P0"}, {0, "M110,110"}, {4, ""}, {5, "M120,120"}, {5, "R0"}}},
+       {{0, "P0"}, {7, ""}, {8, "M110,110 M120,120"}, {8, "R0"}}},
       {"a late look replays from the first event at its own pace",
        {Press(100), Move(110, 1, 1), Move(120, 2, 2), Release(130)},
        {{150, "P0"}, {159, ""}, {160, "M1,1"}, {170, "M2,2"}, {180, "R0"}}},
       {"the lag is at most kMaxLagMs: older events are taken at once",
        {Press(0), Move(10, 1, 1), Move(20, 2, 2), Move(90, 3, 3)},
-       {{100, "P0"}, {101, "M1,1 M2,2"}, {139, ""}, {140, "M3,3"}}},
+       {{100, "P0"}, {108, "M1,1 M2,2"}, {139, ""}, {140, "M3,3"}}},
       {"moves between two readings are taken together",
        {Move(0, 1, 1), Move(1, 2, 2), Move(2, 3, 3)},
        {{0, "M1,1"}, {2, "M2,2 M3,3"}}},
@@ -140,13 +140,13 @@ TEST(InputQueue, KeysHeldForRoomFollowInOrderOnceThereIsRoom) {
 }
 
 // The replay follows the program's time, not the host's; the lag is gone once the
-// queue ran empty.
+// queue ran empty after the program's first moments after a press.
 TEST(InputQueue, TheReplayKeepsToTheProgramsTimeAndEndsWithTheQueue) {
   InputQueue queue;
   queue.Add(Press(0));
-  queue.Add(Move(5, 1, 1));
-  queue.Add(Move(9, 2, 2));
-  EXPECT_EQ(queue.NextDue(0), 5u) << "before the first look: the events' own times";
+  queue.Add(Move(9, 1, 1));
+  queue.Add(Move(12, 2, 2));
+  EXPECT_EQ(queue.NextDue(0), 9u) << "before the first look: the events' own times";
   std::string taken;
   auto take = [&](const ScriptEvent& e) { return taken += Name(e) + " ", true; };
   platform::MouseReadings read;
@@ -154,19 +154,24 @@ TEST(InputQueue, TheReplayKeepsToTheProgramsTimeAndEndsWithTheQueue) {
   EXPECT_EQ(taken, "P0 ");
   EXPECT_EQ(queue.NextDue(10), 10u) << "a replay runs: look again at once";
   read.any = 1, read.button = {1, 1};
-  queue.Release(31, 101, read, take);  // the host presented meanwhile
+  queue.Release(31, 101, read, take);  // the host presented and slept meanwhile
   EXPECT_EQ(taken, "P0 ") << "one millisecond of the program's time passed";
-  queue.Release(35, 105, read, take);
+  queue.Release(40, 109, read, take);
   EXPECT_EQ(taken, "P0 M1,1 ");
-  queue.Release(39, 109, read, take);
+  queue.Release(43, 112, read, take);
   EXPECT_EQ(taken, "P0 M1,1 M2,2 ");
-  EXPECT_EQ(queue.NextDue(39), std::nullopt);
+  EXPECT_EQ(queue.NextDue(43), std::nullopt);
   EXPECT_TRUE(queue.Empty());
-  queue.Add(Move(30, 3, 3));
-  EXPECT_EQ(queue.NextDue(20), 30u) << "no lag left";
-  bool moved = false;
-  queue.Release(30, 130, read, [&](const ScriptEvent&) { return moved = true; });
-  EXPECT_TRUE(moved);
+  queue.Add(Move(40, 3, 3));
+  queue.Release(44, 113, read, take);
+  EXPECT_EQ(taken, "P0 M1,1 M2,2 ") << "soon after the press the replay keeps its lag";
+  queue.Release(71, 141, read, take);
+  EXPECT_EQ(taken, "P0 M1,1 M2,2 M3,3 ");
+  queue.Release(72, 142, read, take);  // empty, long after the press: caught up
+  queue.Add(Move(80, 4, 4));
+  EXPECT_EQ(queue.NextDue(75), 80u) << "no lag left";
+  queue.Release(80, 150, read, take);
+  EXPECT_EQ(taken, "P0 M1,1 M2,2 M3,3 M4,4 ");
 }
 
 TEST(InputQueue, AProgramThatNeverReadsCannotMakeItGrowWithoutEnd) {

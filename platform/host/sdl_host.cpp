@@ -190,20 +190,21 @@ class SdlHost final : public Host {
   }
 
   std::uint64_t Now() override { return SDL_GetTicks64() - start_; }
-  // The processor time the program had, and its sleeps, without presenting: on the
-  // machine the programs were made for the screen showed without the program's
-  // waiting, and a host too busy to run the program for a while stops its clock too.
+  // The processor time the program had without presenting, its delays, and a
+  // millisecond for each poll that found nothing: the time a fast machine would have
+  // taken, whatever the host spent presenting or asleep.
   std::uint64_t ProgramTime() override {
-    return (ThreadCpuUs() - presentingUs_ + asleepUs_) / 1000;
+    return programMs_ + (ThreadCpuUs() - presentingUs_) / 1000;
   }
 
   void Pass(std::uint32_t ms) override {
+    programMs_ += ms;
     Present(true);
     const std::uint64_t end = Now() + ms;
     for (std::uint64_t now = Now(); now < end; now = Now()) {
       PumpEvents();
       ThePc().ServiceDevices();
-      Sleep(std::min<std::uint64_t>(end - now, 10));
+      SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<std::uint64_t>(end - now, 10)));
     }
   }
 
@@ -211,6 +212,7 @@ class SdlHost final : public Host {
   // so a program waiting for input costs almost nothing. A change held back by the
   // refresh limit cuts the sleep short so that it shows in time.
   void Idle() override {
+    programMs_ += 1;
     Present(false);
     std::uint64_t wait = kIdleWaitMs;
     const std::uint64_t due = lastPresent_ + kRefreshMs, now = Now();
@@ -218,7 +220,7 @@ class SdlHost final : public Host {
     if (const std::optional<std::uint64_t> next = ThePc().input.NextDue(now)) {
       wait = std::min(wait, *next - now);
     }
-    Sleep(wait);
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(wait));
   }
 
   void PumpEvents() override {
@@ -255,13 +257,6 @@ class SdlHost final : public Host {
            static_cast<std::uint64_t>(t.tv_nsec) / 1000;
   }
 
-  // Until input comes or `ms` have passed.
-  void Sleep(std::uint64_t ms) {
-    const std::uint64_t start = SDL_GetTicks64();
-    SDL_WaitEventTimeout(nullptr, static_cast<int>(ms));
-    asleepUs_ += (SDL_GetTicks64() - start) * 1000;
-  }
-
   // The text cursor blinks in text mode, lit for kBlinkMs and dark for as long.
   bool TextCursorLit() { return Now() / kBlinkMs % 2 == 0; }
 
@@ -270,6 +265,14 @@ class SdlHost final : public Host {
     const bool text = pc.vga.Mode() == VideoMode::Text;
     return pc.vga.Version() + pc.mouse.Version() + (text ? Now() / kBlinkMs : 0);
   }
+  void KeepPointer() {
+    int left = 0, top = 0;
+    SDL_GetWindowPosition(window_, &left, &top);
+    SDL_GetMouseState(&pointer_.x, &pointer_.y);
+    pointer_.x += left, pointer_.y += top;
+    pointerSeen_ = true;
+  }
+
   bool Changed() { return exposed_ || ScreenVersion() != shownVersion_; }
 
   // A whole-number scale where the window holds the screen at least once; below that
@@ -284,53 +287,44 @@ class SdlHost final : public Host {
 
   // After a change of the window's size or mode the pointer may stand elsewhere on the
   // screen without having moved: the cursor goes where it truly is.
+  // SDL's own idea of the pointer is relative to where the window was at the last
+  // motion, so the pointer's place on the display is kept from then.
   void FollowPointer() {
-    if (SDL_GetMouseFocus() != window_) return;
-    int x = 0, y = 0;
-    SDL_GetMouseState(&x, &y);
+    if (!pointerSeen_) return;
+    int left = 0, top = 0, width = 0, height = 0;
+    SDL_GetWindowPosition(window_, &left, &top);
+    SDL_GetWindowSize(window_, &width, &height);
+    const int x = pointer_.x - left, y = pointer_.y - top;
+    if (x < 0 || y < 0 || x >= width || y >= height) return;
     float logicalX = 0, logicalY = 0;
     SDL_RenderWindowToLogical(renderer_, x, y, &logicalX, &logicalY);
     MoveMouse(static_cast<int>(logicalX), static_cast<int>(logicalY));
   }
 
-  bool FillsDisplay() {
-    SDL_Rect display;
-    int width = 0, height = 0;
-    SDL_GetWindowSize(window_, &width, &height);
-    return SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &display) == 0 &&
-           width == display.w && height == display.h;
-  }
-
-  // Full screen as the window manager gives it. Without one the request changes
-  // nothing, and a borderless window the size of the display stands in for it.
+  // Full screen is a borderless window the size of the display: window managers take
+  // it as full screen, and without a window manager it still covers the display
+  // (a full-screen request then changes nothing but SDL's idea of the window's size).
   void SetFullScreen(bool full) {
+    SDL_Rect display;
+    if (full == fullScreen_ ||
+        SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &display) != 0) {
+      return;
+    }
     if (full) {
       SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
       SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
-      SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
-      SDL_Rect display;
-      if (!FillsDisplay() &&
-          SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &display) == 0) {
-        SDL_SetWindowFullscreen(window_, 0);
-        SDL_SetWindowBordered(window_, SDL_FALSE);
-        SDL_SetWindowPosition(window_, display.x, display.y);
-        SDL_SetWindowSize(window_, display.w, display.h);
-        borderless_ = true;
-      }
-    } else if (borderless_) {
+      SDL_SetWindowBordered(window_, SDL_FALSE);
+      SDL_SetWindowPosition(window_, display.x, display.y);
+      SDL_SetWindowSize(window_, display.w, display.h);
+      SDL_RaiseWindow(window_);
+    } else {
       SDL_SetWindowBordered(window_, SDL_TRUE);
       SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
       SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
-      borderless_ = false;
-    } else {
-      SDL_SetWindowFullscreen(window_, 0);
     }
+    fullScreen_ = full;
     FitScreen();
     FollowPointer();
-  }
-
-  bool FullScreen() const {
-    return borderless_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
   }
 
   static int LargestScale() {
@@ -414,7 +408,7 @@ class SdlHost final : public Host {
     const SDL_Keycode code = key.keysym.sym;
     const Uint16 mods = key.keysym.mod;
     if ((code == SDLK_RETURN || code == SDLK_KP_ENTER) && (mods & KMOD_ALT)) {
-      SetFullScreen(!FullScreen());
+      SetFullScreen(!fullScreen_);
       return;
     }
     if (code == SDLK_F12) {
@@ -458,6 +452,7 @@ class SdlHost final : public Host {
         break;
       case SDL_MOUSEMOTION:
         MoveMouse(event.motion.x, event.motion.y);
+        KeepPointer();
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
@@ -491,12 +486,14 @@ class SdlHost final : public Host {
   int textureWidth_ = 0, textureHeight_ = 0;
   std::uint64_t start_ = 0;
   std::uint64_t eventTime_ = 0;  // when the event being handled happened
-  std::uint64_t presentingUs_ = 0, asleepUs_ = 0;
+  std::uint64_t programMs_ = 0, presentingUs_ = 0;
   std::uint64_t shownVersion_ = ~std::uint64_t{0};
   std::uint64_t lastPresent_ = 0;
   bool exposed_ = true;
-  bool borderless_ = false;  // full screen as a borderless window the display's size
-  SDL_Rect windowed_{};      // the window's place before full screen
+  bool fullScreen_ = false;
+  SDL_Point pointer_{};  // where on the display the pointer was at its last motion
+  bool pointerSeen_ = false;
+  SDL_Rect windowed_{};  // the window's place before full screen
   TerminalInput terminal_;
   SdlAudio audio_;
 };

@@ -2,12 +2,13 @@
 // mouse as they were used, in order and at their own pace, however late it looks:
 //
 // - A program that looks late gets what happened since from the first waiting event on,
-//   at the events' own pace in the program's time (Host::ProgramTime: without the
-//   host's time spent presenting), so the readings right after a press still find the
-//   pointer where it went down. The lag is at most kMaxLagMs of the host's time: older
-//   events are taken at once, each button change still read, except in the program's
-//   first kSettleMs after a button change, while it looks at where the change was.
-//   The lag is gone once the queue runs empty.
+//   at the events' own pace in the program's time (Host::ProgramTime: its work, its
+//   delays and a millisecond for each poll that found nothing, not the host's time
+//   spent presenting or asleep), so the readings right after a press still find the
+//   pointer where it went down, also when the next move came while the host slept.
+//   The lag is at most kMaxLagMs of the host's time (older events are taken at once,
+//   each button change still read) except in the program's first kSettleMs after a
+//   button change, and it is gone once the queue runs empty after that.
 // - A change of a button waits until the program has read that button since its last
 //   change, a move until every change was read, and a release until the moves before it
 //   were read: every press and release is seen, and a drag starts where the button went
@@ -35,6 +36,10 @@ class InputQueue {
   // `event.time`: when it happened, in the host's milliseconds.
   static constexpr std::uint64_t kMaxLagMs = 50;
   static constexpr std::uint64_t kSettleMs = 16;
+  // A move that came with a button change (or at once after it) waits this long in the
+  // program's time after the change: the polls a program makes to look at where the
+  // button went down see it there.
+  static constexpr std::uint64_t kStillMs = 8;
 
   void Add(const ScriptEvent& event) { waiting_.push_back(event); }
   bool Empty() const { return waiting_.empty(); }
@@ -57,15 +62,17 @@ class InputQueue {
  private:
   static bool IsMouse(const ScriptEvent& event);
   static unsigned ButtonBit(const ScriptEvent& event);
-  // Whether a mouse event must wait for the program to read the changes made so far.
-  bool MustWait(const ScriptEvent& event) const;
+  // Whether a mouse event must wait for the program to read the changes made so far,
+  // or for the pointer's still time after a change.
+  bool MustWait(const ScriptEvent& event, std::uint64_t programNow) const;
 
   std::deque<ScriptEvent> waiting_;
   // The replay's clock: events up to it are due.
   bool replaying_ = false;
   std::uint64_t replayed_ = 0;
   std::uint64_t lastProgramNow_ = 0;
-  std::uint64_t changedAt_ = 0;  // the program's time when a button change was last taken
+  std::uint64_t settleUntil_ = 0;  // the program's time kSettleMs after a button change
+  std::uint64_t stillUntil_ = 0;   // and kStillMs after it
   // Taken since the program last read the mouse: a bit for each button that changed,
   // and whether the pointer moved.
   unsigned unreadButtons_ = 0;
