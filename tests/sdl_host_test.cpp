@@ -238,6 +238,28 @@ TEST_F(SdlHost, TheTextScreenShowsAndWindowKeysAnswerTheConsole) {
   EXPECT_EQ(platform::ConsoleReadKey(), 'y');
 }
 
+// Forty characters typed 1 ms apart while the program was busy: the BIOS buffer holds
+// sixteen, the rest wait for room, and none is lost.
+TEST_F(SdlHost, FortyCharactersTypedOneMillisecondApartAllArrive) {
+  SDL_Delay(60);
+  const std::string typed = "the quick brown fox jumps over a lazy do";
+  ASSERT_EQ(typed.size(), 40u);
+  for (std::size_t i = 0; i < typed.size(); ++i) {
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    text.common.timestamp = SDL_GetTicks() - 50 + static_cast<Uint32>(i);
+    text.text.text[0] = typed[i];
+    ASSERT_EQ(SDL_PeepEvents(&text, 1, SDL_ADDEVENT, 0, 0), 1) << SDL_GetError();
+  }
+  std::string read;
+  for (const Uint64 end = SDL_GetTicks64() + 2000;
+       read.size() < typed.size() && SDL_GetTicks64() < end;) {
+    if (platform::KeyPressed()) read += static_cast<char>(platform::ReadKey());
+  }
+  EXPECT_EQ(read, typed);
+  EXPECT_FALSE(platform::KeyPressed());
+}
+
 // A tap: the press and the release reach the program in one batch, with one time.
 TEST_F(SdlHost, AClickWhosePressAndReleaseCameTogetherFiresTheButton) {
   korvant_test::TestDesktop& desk = Dialog();
