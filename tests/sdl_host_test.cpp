@@ -56,6 +56,19 @@ class SdlHost : public ::testing::Test {
   }
 
   static void Push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
+  // Text typed in the window, as SDL gives it.
+  static void PushText(const char* utf8) {
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    SDL_strlcpy(text.text.text, utf8, sizeof text.text.text);
+    Push(text);
+  }
+  static bool EnterGraphics() {
+    graph::RegisterDriver(graph::kEgaVgaDriverImage);
+    int driver = graph::kVgaDriver, mode = graph::kVgaHiMode;
+    graph::InitGraph(driver, mode, "");
+    return graph::GraphResult() == graph::grOk;
+  }
 
   // Queues a mouse event as SDL would have seen it `msAgo` milliseconds ago (the
   // program was asleep or presenting meanwhile). SDL_PeepEvents keeps the time stamp
@@ -92,10 +105,7 @@ class SdlHost : public ::testing::Test {
 };
 
 TEST_F(SdlHost, PresentsTheScreenInTheDacColours) {
-  graph::RegisterDriver(graph::kEgaVgaDriverImage);
-  int driver = graph::kVgaDriver, mode = graph::kVgaHiMode;
-  graph::InitGraph(driver, mode, "");
-  ASSERT_EQ(graph::GraphResult(), graph::grOk);
+  ASSERT_TRUE(EnterGraphics());
   graph::SetFillStyle(graph::kSolidFill, 4);
   graph::Bar(0, 0, 99, 99);
   ThePc().host->Present(true);
@@ -126,10 +136,7 @@ TEST_F(SdlHost, KeysBecomeBiosKeys) {
     event.key.keysym.mod = c.mods;
     Push(event);
   }
-  SDL_Event text{};
-  text.type = SDL_TEXTINPUT;
-  SDL_strlcpy(text.text.text, "a\xC3\xA9", sizeof text.text.text);  // "aé"
-  Push(text);
+  PushText("a\xC3\xA9");  // "aé"
   // The keys reach the buffer at the pace they were pushed.
   auto pop = [] {
     for (int polls = 0; polls < 1000 && ThePc().keyboard.Empty(); ++polls) {
@@ -171,10 +178,7 @@ TEST_F(SdlHost, PointerMapsToScreenPixelsAndClosingAsksToQuit) {
 // A window smaller than the screen shows all of it scaled down, its shape kept; at
 // 640 x 480 and above it stays a whole-number scale.
 TEST_F(SdlHost, ASmallWindowShowsTheWholeScreenScaledDown) {
-  graph::RegisterDriver(graph::kEgaVgaDriverImage);
-  int driver = graph::kVgaDriver, mode = graph::kVgaHiMode;
-  graph::InitGraph(driver, mode, "");
-  ASSERT_EQ(graph::GraphResult(), graph::grOk);
+  ASSERT_TRUE(EnterGraphics());
   graph::SetFillStyle(graph::kSolidFill, 4);
   graph::Bar(0, 0, 639, 19);  // a menu bar
   graph::SetFillStyle(graph::kSolidFill, 2);
@@ -231,10 +235,7 @@ TEST_F(SdlHost, TheTextScreenShowsAndWindowKeysAnswerTheConsole) {
   EXPECT_EQ(Shown(3, 8), 0xAAAAAAu) << "light grey on black";
   EXPECT_EQ(Shown(12, 15), 0xAAAAAAu);
   EXPECT_EQ(Shown(20, 8), 0x000000u);
-  SDL_Event text{};
-  text.type = SDL_TEXTINPUT;
-  SDL_strlcpy(text.text.text, "y", sizeof text.text.text);
-  Push(text);
+  PushText("y");
   EXPECT_EQ(platform::ConsoleReadKey(), 'y');
 }
 
@@ -301,10 +302,7 @@ TEST_F(SdlHost, ClosingTheWindowDuringPlaybackAsksTheExitQuestion) {
   SDL_Event quit{};
   quit.type = SDL_QUIT;
   Push(quit);
-  SDL_Event text{};
-  text.type = SDL_TEXTINPUT;
-  SDL_strlcpy(text.text.text, "y", sizeof text.text.text);
-  Push(text);
+  PushText("y");
   animator::PlayFrames(1, desk);
   EXPECT_LT(animator::editor.currentFrameIndex, 3) << "the play stopped at once";
   EXPECT_FALSE(animator::EditorStep(desk)) << "the exit question, answered yes";
