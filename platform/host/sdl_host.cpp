@@ -1,9 +1,11 @@
 // The SDL2 window: the screen at a whole-number scale (nearest neighbour, letterboxed,
-// sharp on high-DPI screens), uploaded to a streaming texture only when it changed
-// and at most once a display refresh; BIOS keys from the keyboard; the pointer mapped
-// back to screen pixels; Alt+Enter full screen; F12 screenshot; closing the window
-// is a quit request. Text-mode keys come from the terminal as well as the window.
-// The sound card plays on the audio device when sound is on.
+// sharp on high-DPI screens; scaled down whole in a window smaller than it), uploaded
+// to a streaming texture only when it changed and at most once a display refresh,
+// never waiting for the vertical blank; the text screen with its blinking cursor in
+// text mode; BIOS keys from the keyboard and the pointer mapped back to screen pixels,
+// queued with SDL's time stamps; Alt+Enter full screen; F12 screenshot; closing the
+// window is a quit request. Text-mode keys come from the terminal as well as the
+// window. The sound card plays on the audio device when sound is on.
 #include "platform/host/sdl_host.h"
 
 #include <SDL.h>
@@ -265,6 +267,8 @@ class SdlHost final : public Host {
     const bool text = pc.vga.Mode() == VideoMode::Text;
     return pc.vga.Version() + pc.mouse.Version() + (text ? Now() / kBlinkMs : 0);
   }
+
+  // At each motion: where on the display the pointer is (see FollowPointer).
   void KeepPointer() {
     int left = 0, top = 0;
     SDL_GetWindowPosition(window_, &left, &top);
@@ -286,9 +290,9 @@ class SdlHost final : public Host {
   }
 
   // After a change of the window's size or mode the pointer may stand elsewhere on the
-  // screen without having moved: the cursor goes where it truly is.
-  // SDL's own idea of the pointer is relative to where the window was at the last
-  // motion, so the pointer's place on the display is kept from then.
+  // screen without having moved: the cursor goes where it truly is. SDL's own idea of
+  // the pointer is relative to where the window was at the last motion, so the
+  // pointer's place on the display is kept from then.
   void FollowPointer() {
     if (!pointerSeen_) return;
     int left = 0, top = 0, width = 0, height = 0;

@@ -33,7 +33,8 @@ class InputQueue {
   // program that never reads a device cannot make the queue grow without end.
   static constexpr std::size_t kCapacity = 4096;
 
-  // `event.time`: when it happened, in the host's milliseconds.
+  // How far the replay may fall behind the host's clock, and how long after a button
+  // change (in the program's time) it may fall further behind.
   static constexpr std::uint64_t kMaxLagMs = 50;
   static constexpr std::uint64_t kSettleMs = 16;
   // A move that came with a button change (or at once after it) waits this long in the
@@ -41,13 +42,14 @@ class InputQueue {
   // button went down see it there.
   static constexpr std::uint64_t kStillMs = 8;
 
+  // `event.time`: when it happened, in the host's milliseconds.
   void Add(const ScriptEvent& event) { waiting_.push_back(event); }
   bool Empty() const { return waiting_.empty(); }
   std::size_t Size() const { return waiting_.size(); }
 
   // Hands every event that is due at `now` (the host's time; `programNow` is the
-  // program's, see above) and may go to `take`, in order. `take`
-  // answers false when its device cannot have the event yet (a full key buffer).
+  // program's, see above) and may go to `take`, in order. `take` answers false when
+  // its device cannot have the event yet (a full key buffer).
   // `mouseReadings`: the program's readings of the mouse so far; nullopt when no
   // driver answers, so that nothing waits for a reading.
   void Release(std::uint64_t now, std::uint64_t programNow,

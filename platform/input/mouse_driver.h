@@ -22,7 +22,7 @@ struct Registers {
 // position and buttons read every button; press and release data the one asked for).
 struct MouseReadings {
   std::uint64_t any = 0;
-  std::array<std::uint64_t, 2> button{};
+  std::array<std::uint64_t, 2> button{};  // the driver's two buttons
 };
 
 struct CursorShape {
