@@ -31,7 +31,11 @@ constexpr std::uint64_t kRefreshMs = 16;
 // A poll that found nothing sleeps until input comes or this long has passed: less than
 // the old timer tick of 55 ms, so programs that poll the clock still see it move.
 constexpr std::uint64_t kIdleWaitMs = 20;
-constexpr std::uint64_t kBlinkMs = 266;  // the cursor's blink: 16 frames of a 60 Hz screen
+// The text cursor is lit, then dark, kBlinkMs each; like a terminal's it stops
+// blinking (lit) kBlinkForMs after the text last changed, so that a program waiting at
+// a question costs no more than one waiting at its graphics screen.
+constexpr std::uint64_t kBlinkMs = 530;
+constexpr std::uint64_t kBlinkForMs = 10 * kBlinkMs;
 
 struct ExtendedKey {
   SDL_Keycode key;
@@ -259,13 +263,18 @@ class SdlHost final : public Host {
            static_cast<std::uint64_t>(t.tv_nsec) / 1000;
   }
 
-  // The text cursor blinks in text mode, lit for kBlinkMs and dark for as long.
-  bool TextCursorLit() { return Now() / kBlinkMs % 2 == 0; }
+  // How often the text cursor has turned on or off since the text last changed.
+  std::uint64_t BlinkPhase() {
+    const Pc& pc = ThePc();
+    if (pc.vga.Version() != blinkVersion_) blinkVersion_ = pc.vga.Version(), blinkStart_ = Now();
+    return std::min(Now() - blinkStart_, kBlinkForMs) / kBlinkMs;
+  }
+  bool TextCursorLit() { return BlinkPhase() % 2 == 0; }
 
   std::uint64_t ScreenVersion() {
     const Pc& pc = ThePc();
     const bool text = pc.vga.Mode() == VideoMode::Text;
-    return pc.vga.Version() + pc.mouse.Version() + (text ? Now() / kBlinkMs : 0);
+    return pc.vga.Version() + pc.mouse.Version() + (text ? BlinkPhase() : 0);
   }
 
   // At each motion: where on the display the pointer is (see FollowPointer).
@@ -491,6 +500,7 @@ class SdlHost final : public Host {
   std::uint64_t start_ = 0;
   std::uint64_t eventTime_ = 0;  // when the event being handled happened
   std::uint64_t programMs_ = 0, presentingUs_ = 0;
+  std::uint64_t blinkVersion_ = 0, blinkStart_ = 0;
   std::uint64_t shownVersion_ = ~std::uint64_t{0};
   std::uint64_t lastPresent_ = 0;
   bool exposed_ = true;
