@@ -12,10 +12,12 @@
 #include "animator/model/drawing.h"
 #include "animator/render/playback.h"
 #include "animator/screen/editor_screen.h"
+#include "animator/tools/drawing_tools.h"
 #include "platform/graphics/graph.h"
 #include "platform/graphics/linked_images.h"
 #include "platform/pc.h"
 #include "platform/services.h"
+#include "tests/support/drawing_points.h"
 #include "tests/support/test_machine.h"
 #include "toolkit/core/dispatch.h"
 #include "toolkit/core/windows.h"
@@ -97,6 +99,16 @@ class SdlHost : public ::testing::Test {
     korvant::AddButton(110, 150, 170, 170, "~O~K", 1, true, "", *desk_);
     SDL_Delay(100);  // room for time stamps in the past
     return *desk_;
+  }
+
+  // The editor's screen on the window.
+  static std::unique_ptr<animator::EditorDesktop> Editor() {
+    korvant::ResetToolkit();
+    korvant::SelectBuild(korvant::Build::Editor);
+    auto desk = std::make_unique<animator::EditorDesktop>();
+    desk->Init();
+    animator::BuildScreen(*desk);
+    return desk;
   }
 
   std::unique_ptr<korvant_test::TestDesktop> desk_;
@@ -289,14 +301,34 @@ TEST_F(SdlHost, ADragQueuedWhileTheProgramWasBusyStartsWhereTheButtonWentDown) {
   EXPECT_EQ(platform::ThePc().mouse.X(), 250);
 }
 
+// The rectangle tool on a fast drag queued while the editor was busy: press at
+// (100, 100), moves 5 ms apart, release at (200, 150). The rectangle goes from the
+// press point, not from the first move nor collapsed at the release.
+TEST_F(SdlHost, ARectangleDraggedWhileTheEditorWasBusyStartsAtThePress) {
+  const auto editor = Editor();
+  animator::screen.currentTool = animator::kRectangleTool;
+  SDL_Delay(100);
+  PushMouse(SDL_MOUSEMOTION, 100, 100, 60);
+  PushMouse(SDL_MOUSEBUTTONDOWN, 100, 100, 60);
+  for (int step = 1; step <= 10; ++step) {
+    PushMouse(SDL_MOUSEMOTION, 100 + 10 * step, 100 + 5 * step, 60 - 5 * step);
+  }
+  PushMouse(SDL_MOUSEBUTTONUP, 200, 150, 10);
+  EXPECT_TRUE(animator::EditorStep(*editor));
+  using korvant_test::Point;
+  const korvant_test::Frame rectangle = {{100, 100, 15, animator::KindLine},
+                                         {200, 100, 15, animator::KindLine},
+                                         {200, 150, 15, animator::KindLine},
+                                         {100, 150, 15, animator::KindLine},
+                                         {100, 100, 15, animator::KindEnd}};
+  EXPECT_EQ(korvant_test::CurrentPoints(), rectangle);
+}
+
 // Closing the window while frames play ends the play and reaches the exit question,
 // which the key typed meanwhile answers.
 TEST_F(SdlHost, ClosingTheWindowDuringPlaybackAsksTheExitQuestion) {
-  korvant::ResetToolkit();
-  korvant::SelectBuild(korvant::Build::Editor);
-  animator::EditorDesktop desk;
-  desk.Init();
-  animator::BuildScreen(desk);
+  const auto editor = Editor();
+  animator::EditorDesktop& desk = *editor;
   for (int i = 0; i < 20; ++i) ASSERT_TRUE(animator::NewFrame(desk));
   animator::editor.framesDelay = 50;
   SDL_Event quit{};
