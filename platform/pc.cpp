@@ -52,6 +52,13 @@ Pc::~Pc() {
   audio.Finish(CardTime());
 }
 
+void Pc::Queue(const ScriptEvent& event) {
+  if (event.kind == ScriptEvent::Kind::Shot || event.kind == ScriptEvent::Kind::Dump) {
+    return Deliver(event);
+  }
+  input.Add(event);
+}
+
 void Pc::Deliver(const ScriptEvent& event) {
   using Kind = ScriptEvent::Kind;
   switch (event.kind) {
@@ -73,6 +80,7 @@ void Pc::Deliver(const ScriptEvent& event) {
       return;
   }
   ++inputSerial_;
+  lastInputTime_ = host->Now();
   if (recorder.IsOpen()) {
     ScriptEvent stamped = event;
     stamped.time = host->Now();
@@ -85,9 +93,16 @@ void Pc::Service() {
   ServiceDevices();
   const std::uint64_t now = host->Now();
   while (nextEvent_ < config.script.size() && config.script[nextEvent_].time <= now) {
-    Deliver(config.script[nextEvent_++]);
+    Queue(config.script[nextEvent_++]);
     lastInputTime_ = now;
   }
+  const std::optional<MouseReadings> readings =
+      mouse.Installed() ? std::optional(mouse.Readings()) : std::nullopt;
+  input.Release(now, host->ProgramTime(), readings, [this](const ScriptEvent& event) {
+    if (event.kind == ScriptEvent::Kind::Key && keyboard.Full()) return false;
+    Deliver(event);
+    return true;
+  });
   if (config.headless && nextEvent_ == config.script.size() &&
       now - lastInputTime_ >= config.idleExitMs) {
     std::fputs("script ended\n", stderr);
@@ -116,15 +131,14 @@ void Pc::EndPoll() {
 }
 
 std::vector<std::uint8_t> Pc::ScreenRgb() const {
-  const int width = vga.Width() ? vga.Width() : 640;
-  const int height = vga.Height() ? vga.Height() : 400;
-  std::vector<std::uint8_t> rgb(static_cast<std::size_t>(width) * height * 3, 0);
+  std::vector<std::uint8_t> rgb(static_cast<std::size_t>(vga.Width()) * vga.Height() * 3, 0);
   vga.ToRgb(vga.Pixels(), rgb);
   return rgb;
 }
 
-std::vector<std::uint8_t> Pc::PixelsWithCursor() const {
+std::vector<std::uint8_t> Pc::PixelsWithCursor(bool textCursorLit) const {
   std::vector<std::uint8_t> pixels(vga.Pixels().begin(), vga.Pixels().end());
+  if (vga.Mode() == VideoMode::Text && textCursorLit) vga.Text().DrawCursor(pixels);
   const std::uint8_t allBits = vga.Mode() == VideoMode::Linear256 ? 0xFF : 0x0F;
   mouse.DrawCursor(pixels, vga.Width(), vga.Height(), allBits);
   return pixels;
@@ -137,10 +151,8 @@ void Pc::TakeShot(const ScriptEvent& event) const {
   std::string error;
   bool written = false;
   if (event.kind == ScriptEvent::Kind::Shot) {
-    const int width = vga.Width() ? vga.Width() : 640;
-    const int height = vga.Height() ? vga.Height() : 400;
-    written =
-        WritePng((folder / (event.name + ".png")).string(), width, height, ScreenRgb(), error);
+    written = WritePng((folder / (event.name + ".png")).string(), vga.Width(), vga.Height(),
+                       ScreenRgb(), error);
   } else {
     written = WritePgm((folder / (event.name + ".pgm")).string(), vga.Width(), vga.Height(),
                        vga.Pixels(), error);

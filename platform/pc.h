@@ -15,6 +15,7 @@
 #include "platform/dos/dos_state.h"
 #include "platform/host/recorder.h"
 #include "platform/host/script.h"
+#include "platform/input/input_queue.h"
 #include "platform/input/keyboard.h"
 #include "platform/input/mouse_driver.h"
 #include "platform/machine/conventional_memory.h"
@@ -35,6 +36,10 @@ class Host {
   virtual ~Host() = default;
   // Milliseconds since the start of the run.
   virtual std::uint64_t Now() { return virtualTime_; }
+  // The program's own time: its work, its delays and a millisecond for each poll that
+  // found nothing, without what the host spent presenting or asleep. Queued input is
+  // replayed in it (see InputQueue).
+  virtual std::uint64_t ProgramTime() { return virtualTime_; }
   // A delay: let `ms` pass. The sound devices run through it, each block ending
   // (and its interrupt handler running) at its own millisecond.
   virtual void Pass(std::uint32_t ms);
@@ -97,6 +102,7 @@ struct Pc {
   Vga vga;
   KeyboardBuffer keyboard;
   MouseDriver mouse{memory};
+  InputQueue input;  // the host's and the script's input on its way to the devices
   ScriptRecorder recorder;
   DosState dos;
   InterruptVectorTable vectors{};
@@ -111,10 +117,13 @@ struct Pc {
   std::string consoleText;  // code page 437, when the config captures the console
   std::uint64_t randomState = 1;
 
-  // Applies one input event to the devices (and writes it to the recording).
+  // Queues one input event that happened at `event.time` (the host's milliseconds);
+  // Service hands it to the devices when it is due (see InputQueue).
+  void Queue(const ScriptEvent& event);
+  // Applies one input event to the devices at once (and writes it to the recording).
   void Deliver(const ScriptEvent& event);
-  // Start of every poll: the host's events, the sound devices, then the script's
-  // events that are due.
+  // Start of every poll: the host's events, the sound devices, the script's events
+  // that are due, then the queued input that may go now.
   void Service();
   // Runs the interrupts that may go now and the sound card up to the present.
   void ServiceDevices();
@@ -125,8 +134,9 @@ struct Pc {
   void EndPoll();
   // The screen as the host would show it, 8-bit RGB, without the mouse cursor.
   std::vector<std::uint8_t> ScreenRgb() const;
-  // The framebuffer with the mouse cursor drawn in, when it is visible.
-  std::vector<std::uint8_t> PixelsWithCursor() const;
+  // The framebuffer with the mouse cursor drawn in, when it is visible, and in text
+  // mode the text cursor in its lit phase.
+  std::vector<std::uint8_t> PixelsWithCursor(bool textCursorLit) const;
 
  private:
   void TakeShot(const ScriptEvent& event) const;

@@ -90,6 +90,7 @@ void Out(std::uint16_t port, std::uint8_t value) {
 
 void ConsoleWrite(std::string_view text) {
   Pc& pc = ThePc();
+  pc.vga.WriteText(text);
   if (pc.config.captureConsole) {
     pc.consoleText += text;
     return;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/video/text_font.h"
 #include "tests/support/program_run.h"
 #include "tests/support/test_machine.h"
 
@@ -54,6 +55,38 @@ class Demo : public ::testing::Test {
 };
 
 constexpr char kFirstTrackers[] = "Tracker 1 : 3\nTracker 2 : 220\nTracker 3 : 1232\n";
+
+// Without a mouse the demo asks on the text screen: the dump shows the 640 x 400 text
+// screen with the question, a "y" typed answers it, and standard output is as before.
+TEST_F(Demo, WithoutAMouseTheQuestionIsOnTheTextScreenAndAKeyAnswersIt) {
+  const fs::path script = scratch_.Write(
+      "script.txt", "wait 100\ndump prompt\nkey y\nwait 1500\ndump started\nkey q\n");
+  const Outcome run =
+      korvant_test::RunProgram(fs::path(KORVANT_BIN_DIR) / "demo",
+                               "--headless --no-mouse --script '" + script.string() +
+                                   "' --shots '" + scratch_.path().string() + "'",
+                               scratch_.path());
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out.rfind("Initializing KORVANT ... \n\nMouse driver not found ! This program "
+                          "special requires it !\r\nDo you wish to continue (Y/n)? Yes\n",
+                          0),
+            0u)
+      << run.out;
+  const std::string dump = korvant_test::ReadFile(scratch_.path() / "prompt.pgm");
+  ASSERT_EQ(dump.rfind("P5\n640 400\n255\n", 0), 0u) << "a text-mode dump is 640 x 400";
+  const std::string pixels = dump.substr(dump.size() - 640 * 400);
+  // Row 3 of the text screen holds the question; its "D" lights the glyph's pixels.
+  const platform::TextGlyph& d = platform::kTextFont8x16['D'];
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 8; ++x) {
+      const bool lit = (d[y] >> (7 - x)) & 1;
+      EXPECT_EQ(pixels[static_cast<std::size_t>(48 + y) * 640 + x], lit ? 7 : 0)
+          << "(" << x << ", " << y << ")";
+    }
+  }
+  EXPECT_EQ(korvant_test::ReadDump(scratch_.path() / "started.pgm").size(), 640u * 480u)
+      << "the answer let the demo go on to its screen";
+}
 
 TEST_F(Demo, QuittingAtOncePrintsTheWholeLog) {
   const Outcome run = Run("wait 300\nkey q\n");

@@ -61,12 +61,15 @@ TEST_F(Pump, KeysFireTheFirstEnabledButtonWithThatLetterOrExtraKey) {
   }
 }
 
+// However quick the click: a press and release with no time between them is one click.
 TEST_F(Pump, ClickingTheCloseBoxFiresButtonOne) {
-  Start("click 109 109");
-  Dialog();
-  Button(110, 150, "~O~K");
-  EXPECT_EQ(Next(), 1);
-  EXPECT_FALSE(desk_->unclaimed);
+  for (const char* click : {"click 109 109", "move 109 109\npress left\nrelease left"}) {
+    Start(click);
+    Dialog();
+    Button(110, 150, "~O~K");
+    EXPECT_EQ(Next(), 1) << click;
+    EXPECT_FALSE(desk_->unclaimed) << click;
+  }
 }
 
 TEST_F(Pump, ATrackingPressDraggedOutGivesNoEvent) {

@@ -84,6 +84,9 @@ TEST_F(MouseLayer, ReleaseDataAndPositionSetting) {
   std::uint16_t status = 0;
   platform::Delay(20);
   korvant::GetRelease(1, count, x, y, status, regs);
+  EXPECT_EQ(count, 0) << "the release waits until a reading has seen the press";
+  EXPECT_EQ(status, 2);
+  korvant::GetRelease(1, count, x, y, status, regs);
   EXPECT_EQ(count, 1);
   EXPECT_EQ(status, 0);
   korvant::SetMousePosition(321, 123, regs);

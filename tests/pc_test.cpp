@@ -60,11 +60,15 @@ TEST(PcKeyboard, ExtendedKeysReadAsZeroThenScanCode) {
   EXPECT_EQ(platform::ReadKey(), 13);
 }
 
-TEST(PcKeyboard, TheBufferHoldsSixteenKeysAndDropsTheRest) {
+// Keys typed faster than the program reads wait for room in the buffer: none is lost.
+TEST(PcKeyboard, TheBufferHoldsSixteenKeysAndTheRestWait) {
   StartMachine("type abcdefghijklmnopqrst");
+  ASSERT_TRUE(platform::KeyPressed());
+  EXPECT_TRUE(platform::ThePc().keyboard.Full());
+  EXPECT_EQ(platform::ThePc().input.Size(), 4u);
   std::string typed;
   while (platform::KeyPressed()) typed.push_back(static_cast<char>(platform::ReadKey()));
-  EXPECT_EQ(typed, "abcdefghijklmnop");
+  EXPECT_EQ(typed, "abcdefghijklmnopqrst");
 }
 
 TEST(PcScript, IdleAfterTheScriptEndsHaltsWithStatusThree) {

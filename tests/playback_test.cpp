@@ -30,4 +30,19 @@ TEST(PlayFrames, RunsOnceToTheLastFrameFramesDelayApart) {
   animator::DeleteFrame(0, desk);
 }
 
+// Closing the window ends the play where it is and leaves the request for the editor.
+TEST(PlayFrames, TheHostsQuitRequestEndsThePlay) {
+  korvant_test::TestDesktop& desk = korvant_test::StartDesktop();
+  animator::InitDrawing(desk);
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(animator::NewFrame(desk));
+  platform::ThePc().quitRequested = true;
+  const std::uint64_t before = platform::ThePc().host->Now();
+  animator::PlayFrames(2, desk);
+  EXPECT_EQ(animator::editor.currentFrameIndex, 2);
+  EXPECT_EQ(platform::ThePc().host->Now(), before) << "no frame's delay";
+  EXPECT_EQ(animator::editor.repaintFlags, 0);
+  EXPECT_TRUE(platform::ThePc().quitRequested);
+  animator::DeleteFrame(0, desk);
+}
+
 }  // namespace

@@ -178,6 +178,20 @@ TEST_F(Render, AKeyOrAButtonStopsThePlayerAndTheKeyIsTaken) {
   }
 }
 
+// Closing the window while the animation plays: the player stops after its image and
+// leaves the request for the editor, which then asks its exit question.
+TEST_F(Render, TheHostsQuitRequestStopsThePlayerAndStaysPending) {
+  korvant::Desktop& desk = Start();
+  folder.Write("two.2da", std::string(2 * 64000 + 5, '\x07'));
+  animator::editor.framesDelay = 100;
+  platform::ThePc().quitRequested = true;
+  const std::uint64_t before = platform::ThePc().host->Now();
+  EXPECT_EQ(animator::PlayAnimationFile("two", desk), animator::kRenderDone);
+  EXPECT_LT(platform::ThePc().host->Now() - before, 200u) << "one image, not a loop";
+  EXPECT_TRUE(platform::QuitRequested());
+  EXPECT_EQ(platform::ThePc().vga.Mode(), platform::VideoMode::Planar16);
+}
+
 TEST_F(Render, AFileWithoutAWholeImageShowsNothing) {
   korvant::Desktop& desk = Start();
   folder.Write("short.2da", std::string(63999, '\x0c'));

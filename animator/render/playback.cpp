@@ -10,7 +10,8 @@ namespace animator {
 void PlayFrames(std::int16_t first, korvant::Desktop& desk) {
   GoToFrame(first);
   editor.repaintFlags = kNoPanels;  // each frame alone on the cleared screen
-  for (;;) {
+  // The host's quit request ends the play; the editor then asks its exit question.
+  while (!platform::QuitRequested()) {
     platform::Delay(editor.framesDelay);
     korvant::HideMouse(desk.regs);
     desk.Repaint();

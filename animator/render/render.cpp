@@ -73,8 +73,10 @@ RenderResult CloseRenderFile() {
   return kv::IOFailed() ? kRenderCloseFailed : kRenderDone;
 }
 
-// A key (taken, with the second byte of an extended key) or a mouse button.
+// A key (taken, with the second byte of an extended key), a mouse button, or the host
+// asking the program to quit (left pending, so that the editor asks its exit question).
 bool PlayerStopped(kv::Desktop& desk) {
+  if (platform::QuitRequested()) return true;
   if (platform::KeyPressed()) {
     if (platform::ReadKey() == 0) platform::ReadKey();
     return true;

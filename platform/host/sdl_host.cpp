@@ -1,14 +1,17 @@
 // The SDL2 window: the screen at a whole-number scale (nearest neighbour, letterboxed,
-// sharp on high-DPI screens), uploaded to a streaming texture only when it changed
-// and at most once a display refresh; BIOS keys from the keyboard; the pointer mapped
-// back to screen pixels; Alt+Enter full screen; F12 screenshot; closing the window
-// is a quit request. Text-mode keys come from the terminal as well as the window.
-// The sound card plays on the audio device when sound is on.
+// sharp on high-DPI screens; scaled down whole in a window smaller than it), uploaded
+// to a streaming texture only when it changed and at most once a display refresh,
+// never waiting for the vertical blank; the text screen with its blinking cursor in
+// text mode; BIOS keys from the keyboard and the pointer mapped back to screen pixels,
+// queued with SDL's time stamps; Alt+Enter full screen; F12 screenshot; closing the
+// window is a quit request. Text-mode keys come from the terminal as well as the
+// window. The sound card plays on the audio device when sound is on.
 #include "platform/host/sdl_host.h"
 
 #include <SDL.h>
 #include <poll.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -28,6 +31,11 @@ constexpr std::uint64_t kRefreshMs = 16;
 // A poll that found nothing sleeps until input comes or this long has passed: less than
 // the old timer tick of 55 ms, so programs that poll the clock still see it move.
 constexpr std::uint64_t kIdleWaitMs = 20;
+// The text cursor is lit, then dark, kBlinkMs each; like a terminal's it stops
+// blinking (lit) kBlinkForMs after the text last changed, so that a program waiting at
+// a question costs no more than one waiting at its graphics screen.
+constexpr std::uint64_t kBlinkMs = 530;
+constexpr std::uint64_t kBlinkForMs = 10 * kBlinkMs;
 
 struct ExtendedKey {
   SDL_Keycode key;
@@ -153,15 +161,21 @@ class SdlHost final : public Host {
 
   bool Open(const HostOptions& options, std::string& error) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    // Presenting never waits for the display's vertical blank: input is read between.
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       error = std::string("cannot open a window: ") + SDL_GetError();
       return false;
     }
-    const int scale = options.scale > 0 ? options.scale : LargestScale();
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    const int largest = LargestScale();
+    int scale = options.scale > 0 ? options.scale : largest;
+    if (scale > largest) {
+      std::fprintf(stderr, "--scale %d does not fit the display: using %d\n", scale, largest);
+      scale = largest;
+    }
     window_ = SDL_CreateWindow("Korvant", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               kLogicalWidth * scale, kLogicalHeight * scale, flags);
+                               kLogicalWidth * scale, kLogicalHeight * scale,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (!renderer_) {
       error = std::string("cannot open a window: ") + SDL_GetError();
@@ -169,7 +183,8 @@ class SdlHost final : public Host {
     }
     SDL_SetWindowMinimumSize(window_, kLogicalWidth / 2, kLogicalHeight / 2);
     SDL_RenderSetLogicalSize(renderer_, kLogicalWidth, kLogicalHeight);
-    SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
+    FitScreen();
+    if (options.fullscreen) SetFullScreen(true);
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();
     std::string audioError;
@@ -181,8 +196,15 @@ class SdlHost final : public Host {
   }
 
   std::uint64_t Now() override { return SDL_GetTicks64() - start_; }
+  // The processor time the program had without presenting, its delays, and a
+  // millisecond for each poll that found nothing: the time a fast machine would have
+  // taken, whatever the host spent presenting or asleep.
+  std::uint64_t ProgramTime() override {
+    return programMs_ + (ThreadCpuUs() - presentingUs_) / 1000;
+  }
 
   void Pass(std::uint32_t ms) override {
+    programMs_ += ms;
     Present(true);
     const std::uint64_t end = Now() + ms;
     for (std::uint64_t now = Now(); now < end; now = Now()) {
@@ -196,10 +218,14 @@ class SdlHost final : public Host {
   // so a program waiting for input costs almost nothing. A change held back by the
   // refresh limit cuts the sleep short so that it shows in time.
   void Idle() override {
+    programMs_ += 1;
     Present(false);
     std::uint64_t wait = kIdleWaitMs;
     const std::uint64_t due = lastPresent_ + kRefreshMs, now = Now();
     if (Changed() && due > now) wait = std::min(wait, due - now);
+    if (const std::optional<std::uint64_t> next = ThePc().input.NextDue(now)) {
+      wait = std::min(wait, *next - now);
+    }
     SDL_WaitEventTimeout(nullptr, static_cast<int>(wait));
   }
 
@@ -213,6 +239,7 @@ class SdlHost final : public Host {
     Pc& pc = ThePc();
     const std::uint64_t now = Now();
     if (!force && now - lastPresent_ < kRefreshMs) return;
+    const std::uint64_t start = ThreadCpuUs();
     Upload(pc);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
@@ -221,6 +248,7 @@ class SdlHost final : public Host {
     shownVersion_ = ScreenVersion();
     exposed_ = false;
     lastPresent_ = now;
+    presentingUs_ += ThreadCpuUs() - start;
   }
 
   bool TerminalKey(std::uint8_t& key) override { return terminal_.Read(key); }
@@ -228,11 +256,89 @@ class SdlHost final : public Host {
   AudioSink* AudioDevice() override { return audio_.IsOpen() ? &audio_ : nullptr; }
 
  private:
-  static std::uint64_t ScreenVersion() {
-    const Pc& pc = ThePc();
-    return pc.vga.Version() + pc.mouse.Version();
+  static std::uint64_t ThreadCpuUs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<std::uint64_t>(t.tv_sec) * 1000000 +
+           static_cast<std::uint64_t>(t.tv_nsec) / 1000;
   }
-  bool Changed() const { return exposed_ || ScreenVersion() != shownVersion_; }
+
+  // How often the text cursor has turned on or off since the text last changed.
+  std::uint64_t BlinkPhase() {
+    const Pc& pc = ThePc();
+    if (pc.vga.Version() != blinkVersion_) blinkVersion_ = pc.vga.Version(), blinkStart_ = Now();
+    return std::min(Now() - blinkStart_, kBlinkForMs) / kBlinkMs;
+  }
+  bool TextCursorLit() { return BlinkPhase() % 2 == 0; }
+
+  std::uint64_t ScreenVersion() {
+    const Pc& pc = ThePc();
+    const bool text = pc.vga.Mode() == VideoMode::Text;
+    return pc.vga.Version() + pc.mouse.Version() + (text ? BlinkPhase() : 0);
+  }
+
+  // At each motion: where on the display the pointer is (see FollowPointer).
+  void KeepPointer() {
+    int left = 0, top = 0;
+    SDL_GetWindowPosition(window_, &left, &top);
+    SDL_GetMouseState(&pointer_.x, &pointer_.y);
+    pointer_.x += left, pointer_.y += top;
+    pointerSeen_ = true;
+  }
+
+  bool Changed() { return exposed_ || ScreenVersion() != shownVersion_; }
+
+  // A whole-number scale where the window holds the screen at least once; below that
+  // the whole screen scaled down, its shape kept.
+  void FitScreen() {
+    int width = 0, height = 0;
+    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    const bool whole = width >= kLogicalWidth && height >= kLogicalHeight;
+    SDL_RenderSetIntegerScale(renderer_, whole ? SDL_TRUE : SDL_FALSE);
+    exposed_ = true;
+  }
+
+  // After a change of the window's size or mode the pointer may stand elsewhere on the
+  // screen without having moved: the cursor goes where it truly is. SDL's own idea of
+  // the pointer is relative to where the window was at the last motion, so the
+  // pointer's place on the display is kept from then.
+  void FollowPointer() {
+    if (!pointerSeen_) return;
+    int left = 0, top = 0, width = 0, height = 0;
+    SDL_GetWindowPosition(window_, &left, &top);
+    SDL_GetWindowSize(window_, &width, &height);
+    const int x = pointer_.x - left, y = pointer_.y - top;
+    if (x < 0 || y < 0 || x >= width || y >= height) return;
+    float logicalX = 0, logicalY = 0;
+    SDL_RenderWindowToLogical(renderer_, x, y, &logicalX, &logicalY);
+    MoveMouse(static_cast<int>(logicalX), static_cast<int>(logicalY));
+  }
+
+  // Full screen is a borderless window the size of the display: window managers take
+  // it as full screen, and without a window manager it still covers the display
+  // (a full-screen request then changes nothing but SDL's idea of the window's size).
+  void SetFullScreen(bool full) {
+    SDL_Rect display;
+    if (full == fullScreen_ ||
+        SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &display) != 0) {
+      return;
+    }
+    if (full) {
+      SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+      SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+      SDL_SetWindowBordered(window_, SDL_FALSE);
+      SDL_SetWindowPosition(window_, display.x, display.y);
+      SDL_SetWindowSize(window_, display.w, display.h);
+      SDL_RaiseWindow(window_);
+    } else {
+      SDL_SetWindowBordered(window_, SDL_TRUE);
+      SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+      SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+    }
+    fullScreen_ = full;
+    FitScreen();
+    FollowPointer();
+  }
 
   static int LargestScale() {
     SDL_Rect bounds;
@@ -242,12 +348,6 @@ class SdlHost final : public Host {
 
   void Upload(Pc& pc) {
     const int width = pc.vga.Width(), height = pc.vga.Height();
-    if (width == 0) {  // text mode shows a blank screen in the window
-      if (texture_) SDL_DestroyTexture(texture_);
-      texture_ = nullptr;
-      textureWidth_ = 0;
-      return;
-    }
     if (width != textureWidth_ || height != textureHeight_) {
       if (texture_) SDL_DestroyTexture(texture_);
       texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
@@ -258,12 +358,26 @@ class SdlHost final : public Host {
     void* target = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(texture_, nullptr, &target, &pitch) != 0) return;
-    pc.vga.ToArgb(pc.PixelsWithCursor(), static_cast<std::uint32_t*>(target),
+    pc.vga.ToArgb(pc.PixelsWithCursor(TextCursorLit()), static_cast<std::uint32_t*>(target),
                   static_cast<std::size_t>(pitch) / sizeof(std::uint32_t));
     SDL_UnlockTexture(texture_);
   }
 
-  void Deliver(ScriptEvent event) { ThePc().Deliver(event); }
+  // Input is queued with the time SDL saw it, so that it reaches the program at the
+  // pace it came (see InputQueue).
+  void Deliver(ScriptEvent event) {
+    event.time = eventTime_;
+    ThePc().Queue(event);
+  }
+
+  // SDL stamps an event with the low 32 bits of its millisecond clock.
+  std::uint64_t EventTime(Uint32 stamp) const {
+    constexpr std::uint64_t kWrap = std::uint64_t{1} << 32;
+    const std::uint64_t ticks = SDL_GetTicks64();
+    std::uint64_t at = (ticks & ~(kWrap - 1)) | stamp;
+    if (at > ticks) at = at >= kWrap ? at - kWrap : ticks;
+    return at > start_ ? at - start_ : 0;
+  }
 
   void DeliverKey(std::uint8_t ascii, std::uint8_t scan) {
     ScriptEvent event;
@@ -273,11 +387,13 @@ class SdlHost final : public Host {
     Deliver(event);
   }
 
-  // Window coordinates are logical 640 x 480; the screen may be 320 x 200.
+  // Window coordinates are logical 640 x 480; the screen may be 320 x 200. In text
+  // mode the driver keeps its own 640 x 480.
   void MoveMouse(int x, int y) {
     const Pc& pc = ThePc();
-    const int width = pc.vga.Width() ? pc.vga.Width() : kLogicalWidth;
-    const int height = pc.vga.Height() ? pc.vga.Height() : kLogicalHeight;
+    const bool text = pc.vga.Mode() == VideoMode::Text;
+    const int width = text ? kLogicalWidth : pc.vga.Width();
+    const int height = text ? kLogicalHeight : pc.vga.Height();
     ScriptEvent event;
     event.kind = ScriptEvent::Kind::Move;
     event.x = std::clamp(x * width / kLogicalWidth, 0, width - 1);
@@ -287,8 +403,7 @@ class SdlHost final : public Host {
 
   void Screenshot() {
     const Pc& pc = ThePc();
-    const int width = pc.vga.Width() ? pc.vga.Width() : kLogicalWidth;
-    const int height = pc.vga.Height() ? pc.vga.Height() : 400;
+    const int width = pc.vga.Width(), height = pc.vga.Height();
     for (int n = 1; n < 10000; ++n) {
       char name[32];
       std::snprintf(name, sizeof name, "korvant%04d.png", n);
@@ -306,9 +421,7 @@ class SdlHost final : public Host {
     const SDL_Keycode code = key.keysym.sym;
     const Uint16 mods = key.keysym.mod;
     if ((code == SDLK_RETURN || code == SDLK_KP_ENTER) && (mods & KMOD_ALT)) {
-      const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-      SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-      exposed_ = true;
+      SetFullScreen(!fullScreen_);
       return;
     }
     if (code == SDLK_F12) {
@@ -339,6 +452,7 @@ class SdlHost final : public Host {
   }
 
   void Handle(const SDL_Event& event) {
+    eventTime_ = EventTime(event.common.timestamp);
     switch (event.type) {
       case SDL_QUIT:
         ThePc().quitRequested = true;
@@ -351,6 +465,7 @@ class SdlHost final : public Host {
         break;
       case SDL_MOUSEMOTION:
         MoveMouse(event.motion.x, event.motion.y);
+        KeepPointer();
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
@@ -368,6 +483,10 @@ class SdlHost final : public Host {
       }
       case SDL_WINDOWEVENT:
         exposed_ = true;
+        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+          FitScreen();
+          FollowPointer();
+        }
         break;
       default:
         break;
@@ -379,9 +498,16 @@ class SdlHost final : public Host {
   SDL_Texture* texture_ = nullptr;
   int textureWidth_ = 0, textureHeight_ = 0;
   std::uint64_t start_ = 0;
+  std::uint64_t eventTime_ = 0;  // when the event being handled happened
+  std::uint64_t programMs_ = 0, presentingUs_ = 0;
+  std::uint64_t blinkVersion_ = 0, blinkStart_ = 0;
   std::uint64_t shownVersion_ = ~std::uint64_t{0};
   std::uint64_t lastPresent_ = 0;
   bool exposed_ = true;
+  bool fullScreen_ = false;
+  SDL_Point pointer_{};  // where on the display the pointer was at its last motion
+  bool pointerSeen_ = false;
+  SDL_Rect windowed_{};  // the window's place before full screen
   TerminalInput terminal_;
   SdlAudio audio_;
 };

@@ -19,6 +19,7 @@ class KeyboardBuffer {
   // A key that does not fit is dropped, as on the real machine. False when dropped.
   bool Push(BiosKey key);
   bool Empty() const { return count_ == 0; }
+  bool Full() const { return count_ == kCapacity; }
   std::optional<BiosKey> Pop();
   void Clear() { head_ = count_ = 0; }
 

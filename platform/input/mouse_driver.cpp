@@ -58,6 +58,8 @@ void MouseDriver::Interrupt(Registers& regs) {
       ++version_;
       break;
     case 0x03:
+      ++readings_.any;
+      for (std::uint64_t& read : readings_.button) ++read;
       regs.bx = Status();
       regs.cx = static_cast<std::uint16_t>(x_);
       regs.dx = static_cast<std::uint16_t>(y_);
@@ -71,7 +73,10 @@ void MouseDriver::Interrupt(Registers& regs) {
     case 0x05:
     case 0x06: {
       const bool press = regs.ax == 0x05;
-      ButtonLog& log = log_[std::min<std::uint16_t>(regs.bx, kButtons - 1)];
+      const int button = std::min<std::uint16_t>(regs.bx, kButtons - 1);
+      ++readings_.any;
+      ++readings_.button[button];
+      ButtonLog& log = log_[button];
       regs.ax = Status();
       regs.bx = press ? log.presses : log.releases;
       regs.cx = static_cast<std::uint16_t>(press ? log.pressX : log.releaseX);

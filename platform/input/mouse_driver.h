@@ -18,6 +18,13 @@ struct Registers {
   std::uint16_t ax = 0, bx = 0, cx = 0, dx = 0, bp = 0, si = 0, di = 0, ds = 0, es = 0, flags = 0;
 };
 
+// How often the program has read the mouse: at all, and each button's state (the
+// position and buttons read every button; press and release data the one asked for).
+struct MouseReadings {
+  std::uint64_t any = 0;
+  std::array<std::uint64_t, 2> button{};  // the driver's two buttons
+};
+
 struct CursorShape {
   int hotX = 0, hotY = 0;
   std::array<std::uint16_t, 16> screenMask{};
@@ -47,6 +54,7 @@ class MouseDriver {
   int Y() const { return y_; }
   const CursorShape& Shape() const { return shape_; }
   std::uint64_t Version() const { return version_; }
+  const MouseReadings& Readings() const { return readings_; }
 
   // Draws the cursor into `pixels` (a copy of the framebuffer): each pixel under a
   // clear screen-mask bit becomes 0, then a set cursor-mask bit inverts all bits of
@@ -72,6 +80,7 @@ class MouseDriver {
   int showCount_ = -1;  // the cursor shows at 0
   CursorShape shape_{};
   std::uint64_t version_ = 0;
+  MouseReadings readings_;
 };
 
 }  // namespace platform

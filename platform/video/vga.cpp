@@ -28,7 +28,7 @@ void Vga::SetMode(VideoMode mode) {
   mode_ = mode;
   switch (mode) {
     case VideoMode::Text:
-      width_ = 0, height_ = 0;
+      width_ = TextScreen::kWidth, height_ = TextScreen::kHeight;
       break;
     case VideoMode::Planar16:
       width_ = 640, height_ = 480;
@@ -38,10 +38,17 @@ void Vga::SetMode(VideoMode mode) {
       break;
   }
   pixels_.assign(static_cast<std::size_t>(width_) * height_, 0);
+  text_.Clear(pixels_);
   attributes_ = kDefaultAttributes;
   dac_.fill({0, 0, 0});
   for (int n = 0; n < 64; ++n) dac_[n] = EgaColour(n);
   dacComponent_ = 0;
+  Touch();
+}
+
+void Vga::WriteText(std::string_view text) {
+  if (mode_ != VideoMode::Text) return;
+  text_.Write(text, pixels_);
   Touch();
 }
 
@@ -55,7 +62,7 @@ void Vga::SetDac(int index, DacColour colour) {
 std::array<std::uint32_t, 256> Vga::ScreenColours() const {
   std::array<std::uint32_t, 256> colours{};
   for (int value = 0; value < 256; ++value) {
-    const int reg = mode_ == VideoMode::Planar16 ? attributes_[value & 15] : value;
+    const int reg = mode_ != VideoMode::Linear256 ? attributes_[value & 15] : value;
     const DacColour c = dac_[reg];
     colours[value] = (std::uint32_t{Expand6To8(c.red)} << 16) |
                      (std::uint32_t{Expand6To8(c.green)} << 8) | Expand6To8(c.blue);

@@ -5,14 +5,16 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "platform/machine/port_bus.h"
+#include "platform/video/text_screen.h"
 
 namespace platform {
 
 enum class VideoMode : std::uint8_t {
-  Text,       // 80 x 25 text: the screen shows nothing of the framebuffer
+  Text,       // 80 x 25 text, drawn into a 640 x 400 framebuffer (see TextScreen)
   Planar16,   // 640 x 480, 16 colours: a colour number 0..15 a pixel
   Linear256,  // 320 x 200, 256 colours: 64000 bytes of display memory
 };
@@ -34,6 +36,10 @@ class Vga final : public PortDevice {
   VideoMode Mode() const { return mode_; }
   int Width() const { return width_; }
   int Height() const { return height_; }
+
+  // Text mode: console output at the cursor (ignored in the graphics modes).
+  void WriteText(std::string_view text);
+  const TextScreen& Text() const { return text_; }
 
   // Pixels, one byte each, top row first. Writers call Touch() after a change so the
   // host knows the screen needs showing again.
@@ -62,6 +68,7 @@ class Vga final : public PortDevice {
   VideoMode mode_ = VideoMode::Text;
   int width_ = 0, height_ = 0;
   std::vector<std::uint8_t> pixels_;
+  TextScreen text_;
   std::uint64_t version_ = 0;
   std::array<std::uint8_t, 16> attributes_{};
   std::array<DacColour, 256> dac_{};

@@ -67,7 +67,7 @@ void WaitForLastSound(Desktop& /*desk*/) {
   }
   if (!soundPlayer.soundPlaying) return;
   Print("Sound playing. Press any key to abort ...\n");
-  while (soundPlayer.soundPlaying && !platform::KeyPressed()) {
+  while (soundPlayer.soundPlaying && !platform::KeyPressed() && !platform::QuitRequested()) {
   }
   if (soundPlayer.soundPlaying) PauseSound();
 }
