@@ -9,55 +9,28 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/program_run.h"
-#include "tests/support/test_machine.h"
+#include "tests/support/editor_script.h"
+#include "tests/support/headless_run.h"
 #include "tests/support/wav_files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using korvant_test::ChooseName, korvant_test::kEditorExit, korvant_test::kRectangle;
 using korvant_test::Outcome;
 
-constexpr char kExit[] = "key f\nwait 300\nkey x\nwait 500\nkey y\n";
-// A rectangle from (100, 100) to (200, 200): five points.
-constexpr char kRectangle[] =
-    "key t\nwait 300\nkey r\nwait 300\ndrag 100 100 200 200 10\nwait 300\n";
-
-class Animator : public ::testing::Test {
+class Animator : public korvant_test::HeadlessRun {
  protected:
   // Runs the editor headless on `script`, with drive D: on the scratch folder, in the
   // folder `cwd` (the scratch folder when empty).
   Outcome Run(const std::string& script, const std::string& options = "",
               const fs::path& cwd = {}) {
-    const fs::path file = scratch_.Write("script.txt", "wait 500\n" + script);
-    const std::string folder = "'" + scratch_.path().string() + "'";
-    return korvant_test::RunProgram(fs::path(KORVANT_BIN_DIR) / "animator",
-                                    "--headless --script '" + file.string() + "' --shots " +
-                                        folder + " --drive D=" + folder + " " + options,
-                                    scratch_.path(), "", cwd.empty() ? scratch_.path() : cwd);
+    return RunHeadless(Bin("animator"), "wait 500\n" + script, OnDriveD(options), cwd);
   }
-  // The colour numbers of a rectangle of a dump the script took, row by row (empty when
-  // the dump is missing).
-  std::vector<int> DumpedArea(const std::string& name, int x1, int y1, int x2, int y2) {
-    const std::vector<std::uint8_t> dump =
-        korvant_test::ReadDump(scratch_.path() / (name + ".pgm"));
-    std::vector<int> colours;
-    if (dump.empty()) return colours;
-    for (int y = y1; y <= y2; ++y) {
-      for (int x = x1; x <= x2; ++x) colours.push_back(dump[static_cast<std::size_t>(y) * 640 + x]);
-    }
-    return colours;
-  }
-  // The colour number at (x, y) of a dump, -1 when it is missing.
-  int Dumped(const std::string& name, int x, int y) {
-    const std::vector<int> pixel = DumpedArea(name, x, y, x, y);
-    return pixel.empty() ? -1 : pixel[0];
-  }
-  korvant_test::TempFolder scratch_;
 };
 
 TEST_F(Animator, StartScreenThenExitWithYes) {
-  const Outcome run = Run(std::string("dump start\n") + kExit);
+  const Outcome run = Run(std::string("dump start\n") + kEditorExit);
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find("Initializing KORVANT ... "), std::string::npos) << run.out;
   for (int c = 0; c < 16; ++c) EXPECT_EQ(Dumped("start", 20 * c + 20, 455), c) << "swatch " << c;
@@ -76,7 +49,7 @@ TEST_F(Animator, StartScreenThenExitWithYes) {
 TEST_F(Animator, ExitAnswersOtherThanYesReturnToTheEditor) {
   for (const char* answer : {"key Esc\n", "click 233 213\n", "key n\n"}) {
     const Outcome run = Run(std::string("dump before\nkey f\nwait 300\nkey x\nwait 500\n") +
-                            answer + "wait 500\ndump after\n" + kExit);
+                            answer + "wait 500\ndump after\n" + kEditorExit);
     ASSERT_EQ(run.status, 0) << answer << run.err;
     EXPECT_EQ(DumpedArea("after", 200, 20, 430, 310), DumpedArea("before", 200, 20, 430, 310))
         << answer;
@@ -89,8 +62,9 @@ TEST_F(Animator, RunsUntilTheExitIsConfirmed) {
 }
 
 TEST_F(Animator, FrameCounterFollowsTheFrameCommands) {
-  const Outcome run = Run(std::string("dump one\nkey n\nwait 300\ndump two\nkey n\nwait 300\n") +
-                          "key v\nwait 300\ndump first\nkey ^\nwait 300\ndump last\n" + kExit);
+  const Outcome run =
+      Run(std::string("dump one\nkey n\nwait 300\ndump two\nkey n\nwait 300\n") +
+          "key v\nwait 300\ndump first\nkey ^\nwait 300\ndump last\n" + kEditorExit);
   ASSERT_EQ(run.status, 0) << run.err;
   const auto counter = [this](const char* dump) { return DumpedArea(dump, 508, 453, 554, 476); };
   EXPECT_NE(counter("two"), counter("one"));
@@ -99,20 +73,12 @@ TEST_F(Animator, FrameCounterFollowsTheFrameCommands) {
   EXPECT_NE(counter("last"), counter("one"));
 }
 
-// The file dialog's name line takes the typed name; (x, y) is on the name line of a
-// dialog at (50, 50).
-std::string ChooseName(const char* name, int x = 70, int y = 137) {
-  return "wait 800\nclick " + std::to_string(x) + " " + std::to_string(y) + "\nwait 300\ntype " +
-         name + "\nwait 100\nkey Enter\nwait 800\n";
-}
-
 TEST_F(Animator, SaveThenOpenGivesTheSameFile) {
   const Outcome run =
-      Run("key t\nwait 300\nkey r\nwait 300\ndrag 100 100 200 200 10\nwait 300\ndump drawn\n" +
-          std::string("key f\nwait 300\nkey s\n") + ChooseName("first.2de") +
-          "key f\nwait 300\nkey n\nwait 500\ndump empty\n" + "key f\nwait 300\nkey o\n" +
-          ChooseName("first.2de") + "dump opened\nkey f\nwait 300\nkey s\n" +
-          ChooseName("second.2de") + kExit);
+      Run(kRectangle + std::string("dump drawn\nkey f\nwait 300\nkey s\n") +
+          ChooseName("first.2de") + "key f\nwait 300\nkey n\nwait 500\ndump empty\n" +
+          "key f\nwait 300\nkey o\n" + ChooseName("first.2de") +
+          "dump opened\nkey f\nwait 300\nkey s\n" + ChooseName("second.2de") + kEditorExit);
   ASSERT_EQ(run.status, 0) << run.err;
   const std::string first = korvant_test::ReadFile(scratch_.path() / "FIRST.2DE");
   // The signature, one frame marker and the rectangle's five points of four words.
@@ -128,10 +94,10 @@ TEST_F(Animator, SaveThenOpenGivesTheSameFile) {
 TEST_F(Animator, NamesSavedAndRenderedInADottedFolderGetTheirExtension) {
   const fs::path dotted = scratch_.path() / "my.work";
   fs::create_directory(dotted);
-  const Outcome run =
-      Run(kRectangle + std::string("key f\nwait 300\nkey s\n") + ChooseName("rect") +
-              "key *\nwait 300\nkey r\n" + ChooseName("anim", 120, 147) + "wait 1000\n" + kExit,
-          "", dotted);
+  const Outcome run = Run(kRectangle + std::string("key f\nwait 300\nkey s\n") +
+                              ChooseName("rect") + "key *\nwait 300\nkey r\n" +
+                              ChooseName("anim", 100, 60) + "wait 1000\n" + kEditorExit,
+                          "", dotted);
   ASSERT_EQ(run.status, 0) << run.err;
   std::map<std::string, std::uintmax_t> sizes;  // by upper-case name
   for (const fs::directory_entry& entry : fs::directory_iterator(dotted)) {
@@ -168,7 +134,7 @@ TEST_F(Animator, UndoRightAfterAModifyToolGivesTheDrawingBack) {
     const Outcome run = Run(kRectangle + std::string("key f\nwait 300\nkey s\n") +
                             ChooseName("before") + "dump before\nkey m\nwait 300\nkey " + c.key +
                             "\nwait 300\n" + c.use + "dump used\nkey u\nwait 300\ndump undone\n" +
-                            "key f\nwait 300\nkey s\n" + ChooseName("undone") + kExit);
+                            "key f\nwait 300\nkey s\n" + ChooseName("undone") + kEditorExit);
     ASSERT_EQ(run.status, 0) << c.tool << run.err;
     EXPECT_NE(DumpedArea("used", 80, 40, 280, 220), DumpedArea("before", 80, 40, 280, 220))
         << c.tool << ": the tool changed the drawing";
@@ -190,7 +156,7 @@ TEST_F(Animator, OpeningADrawingBeyondTheFrameLimitSaysItWasCut) {
     scratch_.Write("big.2de", file);
     const Outcome run =
         Run("key f\nwait 300\nkey o\n" + ChooseName("big.2de") +
-            "wait 2000\ndump opened\nclick 319 264\nwait 500\ndump after\n" + kExit);
+            "wait 2000\ndump opened\nclick 319 264\nwait 500\ndump after\n" + kEditorExit);
     ASSERT_EQ(run.status, 0) << frames << run.err;
     const bool told =
         DumpedArea("opened", 150, 150, 490, 330) != DumpedArea("after", 150, 150, 490, 330);
@@ -226,16 +192,16 @@ TEST_F(Animator, ASoundFileMadeByTheRpdToolPlaysFromTheSoundMenu) {
     const std::string what =
         std::string(c.encode) + " BLASTER " + (c.blaster ? c.blaster : "default");
     const Outcome encoded = korvant_test::RunProgram(
-        fs::path(KORVANT_BIN_DIR) / "rpd", std::string("encode ") + c.encode + " tone.wav tone.rpd",
-        scratch_.path(), "", scratch_.path());
+        Bin("rpd"), std::string("encode ") + c.encode + " tone.wav tone.rpd", scratch_.path(), "",
+        scratch_.path());
     ASSERT_EQ(encoded.status, 0) << what << encoded.err;
     const fs::path heard = scratch_.path() / "heard.wav";
     // The start sound is over after 3 s; the Sound menu's own sound is paused when the
     // file starts.
-    const Outcome run =
-        Run("wait 3000\nkey o\nwait 300\nkey p\n" + ChooseName("tone.rpd") + "wait 1500\n" + kExit,
-            "--audio-out '" + heard.string() + "'" +
-                (c.blaster ? std::string(" --blaster '") + c.blaster + "'" : ""));
+    const Outcome run = Run("wait 3000\nkey o\nwait 300\nkey p\n" + ChooseName("tone.rpd") +
+                                "wait 1500\n" + kEditorExit,
+                            "--audio-out '" + heard.string() + "'" +
+                                (c.blaster ? std::string(" --blaster '") + c.blaster + "'" : ""));
     ASSERT_EQ(run.status, 0) << what << run.err;
     const std::vector<short> samples = korvant_test::ReadWav(heard).samples;
     // From 0.4 s after the file was chosen (when the closing dialog's sound, which a

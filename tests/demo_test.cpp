@@ -7,8 +7,7 @@
 #include <vector>
 
 #include "platform/video/text_font.h"
-#include "tests/support/program_run.h"
-#include "tests/support/test_machine.h"
+#include "tests/support/headless_run.h"
 
 namespace {
 
@@ -29,29 +28,16 @@ constexpr char kCloseFileWindow[] = "click 55 54\n";
 constexpr char kClosePalette[] = "click 135 124\n";
 constexpr char kCloseViewer[] = "click 65 84\n";
 
-class Demo : public ::testing::Test {
+class Demo : public korvant_test::HeadlessRun {
  protected:
   // Runs the demo headless on `script` in `cwd` (the scratch folder when empty).
-  Outcome Run(const std::string& script, fs::path program = fs::path(KORVANT_BIN_DIR) / "demo",
-              const fs::path& cwd = {}) {
-    const fs::path file = scratch_.Write("script.txt", script);
-    return korvant_test::RunProgram(
-        program,
-        "--headless --script '" + file.string() + "' --shots '" + scratch_.path().string() + "'",
-        scratch_.path(), "", cwd.empty() ? scratch_.path() : cwd);
-  }
-  // The colour number at (x, y) of a dump the script took.
-  int Dumped(const std::string& name, int x, int y) {
-    const std::vector<std::uint8_t> dump =
-        korvant_test::ReadDump(scratch_.path() / (name + ".pgm"));
-    if (dump.empty()) return -1;
-    return dump[static_cast<std::size_t>(y) * 640 + x];
+  Outcome Run(const std::string& script, fs::path program = Bin("demo"), const fs::path& cwd = {}) {
+    return RunHeadless(program, script, "", cwd);
   }
   static std::string Log(const std::string& boxes, const std::string& logFile,
                          const std::string& trackers) {
     return boxes + "Log file: " + logFile + "\nReturned: 0\n" + kRule + kRule + trackers;
   }
-  korvant_test::TempFolder scratch_;
 };
 
 constexpr char kFirstTrackers[] = "Tracker 1 : 3\nTracker 2 : 220\nTracker 3 : 1232\n";
@@ -59,13 +45,8 @@ constexpr char kFirstTrackers[] = "Tracker 1 : 3\nTracker 2 : 220\nTracker 3 : 1
 // Without a mouse the demo asks on the text screen: the dump shows the 640 x 400 text
 // screen with the question, a "y" typed answers it, and standard output is as before.
 TEST_F(Demo, WithoutAMouseTheQuestionIsOnTheTextScreenAndAKeyAnswersIt) {
-  const fs::path script = scratch_.Write(
-      "script.txt", "wait 100\ndump prompt\nkey y\nwait 1500\ndump started\nkey q\n");
-  const Outcome run =
-      korvant_test::RunProgram(fs::path(KORVANT_BIN_DIR) / "demo",
-                               "--headless --no-mouse --script '" + script.string() +
-                                   "' --shots '" + scratch_.path().string() + "'",
-                               scratch_.path());
+  const Outcome run = RunHeadless(
+      Bin("demo"), "wait 100\ndump prompt\nkey y\nwait 1500\ndump started\nkey q\n", "--no-mouse");
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out.rfind("Initializing KORVANT ... \n\nMouse driver not found ! This program "
                           "special requires it !\r\nDo you wish to continue (Y/n)? Yes\n",
@@ -190,7 +171,7 @@ TEST_F(Demo, AMissingReadmeGivesTheMissingFilenameBox) {
   // A copy of the program far from its data directory, in a folder without the readme.
   fs::create_directories(scratch_.path() / "bin");
   const fs::path program = scratch_.path() / "bin" / "demo";
-  fs::copy_file(fs::path(KORVANT_BIN_DIR) / "demo", program);
+  fs::copy_file(Bin("demo"), program);
   const Outcome run = Run("wait 300\nkey r\nwait 500\ndump box\nkey o\nwait 300\nkey q\n", program);
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(Dumped("box", 239, 262), 14) << "the message box's face, not the viewer's page";

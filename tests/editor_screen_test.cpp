@@ -17,6 +17,7 @@
 #include "platform/dos/dos_paths.h"
 #include "platform/pc.h"
 #include "tests/support/drawing_points.h"
+#include "tests/support/editor_script.h"
 #include "tests/support/test_machine.h"
 #include "toolkit/core/windows.h"
 #include "toolkit/dialogs/text_viewer.h"
@@ -297,18 +298,14 @@ TEST_P(ExitConfirmation, OnlyYesLeaves) {
 INSTANTIATE_TEST_SUITE_P(EditorScreen, ExitConfirmation, ::testing::ValuesIn(kExitCases),
                          CaseName<ExitCase>);
 
-// Types a name into the file dialog's name line and takes it.
-std::string ChooseName(const char* name) {
-  return std::string("wait 500\nclick 70 137\nwait 300\ntype ") + name +
-         "\nwait 100\nkey Enter\nwait 500\n";
-}
-
 TEST_F(EditorScreen, SaveThenOpenBringsTheDrawingBack) {
   korvant_test::TempFolder folder;
   platform::PcConfig config;
   config.drives['D'] = folder.path();
-  Start("key f\nwait 300\nkey s\n" + ChooseName("pic.2de") + "key f\nwait 300\nkey n\nwait 300\n" +
-            "key f\nwait 300\nkey o\n" + ChooseName("pic.2de"),
+  // The dialog opens at (50, 50) and is given half a second to open and to close.
+  Start("key f\nwait 300\nkey s\n" + korvant_test::ChooseName("pic.2de", 50, 50, 500) +
+            "key f\nwait 300\nkey n\nwait 300\n" + "key f\nwait 300\nkey o\n" +
+            korvant_test::ChooseName("pic.2de", 50, 50, 500),
         std::move(config));
   platform::ChangeDirectory("D:\\");
   AddPoints(4);

@@ -14,6 +14,7 @@
 #include "platform/dos/dos_paths.h"
 #include "platform/video/vga.h"
 #include "tests/support/drawing_points.h"
+#include "tests/support/editor_script.h"
 #include "tests/support/export_run.h"
 #include "tests/support/image_read.h"
 #include "tests/support/program_run.h"
@@ -28,9 +29,8 @@ namespace fs = std::filesystem;
 using animator::KindEnd, animator::KindFill, animator::KindLine;
 using korvant_test::AnimationPixel, korvant_test::Animation, korvant_test::SchemeColour;
 using korvant_test::Frame;
+using korvant_test::kEditorExit;
 using korvant_test::Outcome;
-
-constexpr char kExit[] = "key f\nwait 300\nkey x\nwait 500\nkey y\n";
 
 class Export : public korvant_test::ExportFixture {};
 
@@ -45,10 +45,8 @@ TEST_F(Export, DrawingFramesEqualTheEditorsScreen) {
                           {200, 400, 14, KindLine}, {350, 50, 14, KindEnd},
                           {380, 300, 14, KindFill}, {380, 300, 1, KindEnd}};
   SaveDrawing({box, triangle}, "PIC.2DE");
-  const Outcome editor = Editor(
-      "key f\nwait 300\nkey o\nwait 800\nclick 70 137\nwait 300\ntype pic.2de\nwait 100\n"
-      "key Enter\nwait 800\ndump second\nkey v\nwait 300\ndump first\n" +
-      std::string(kExit));
+  const Outcome editor = Editor("key f\nwait 300\nkey o\n" + korvant_test::ChooseName("pic.2de") +
+                                "dump second\nkey v\nwait 300\ndump first\n" + kEditorExit);
   ASSERT_EQ(editor.status, 0) << editor.err;
   const Outcome run = Run("PIC.2DE frames");
   ASSERT_EQ(run.status, 0) << run.err;
@@ -302,7 +300,7 @@ TEST_F(Export, TemporariesNeverWriteThroughAFileOrALinkOfTheirName) {
   }
   ASSERT_EQ(Run("walk.2da walk.gif").status, 0);
   ASSERT_EQ(Run("walk.2da walk.mp4").status, 0);
-  const Outcome editor = Editor("shot first\ndump first\n" + std::string(kExit));
+  const Outcome editor = Editor("shot first\ndump first\n" + std::string(kEditorExit));
   ASSERT_EQ(editor.status, 0) << editor.err;
 
   EXPECT_EQ(korvant_test::ReadFile(scratch_.path() / "victim"), "not to be written");

@@ -1,7 +1,6 @@
 // Disk faults: a full disk and a failing read in the DOS file layer, and the programs
 // running into them.
 #include <gtest/gtest.h>
-#include <sndfile.h>
 
 #include <algorithm>
 #include <cctype>
@@ -15,13 +14,16 @@
 #include "platform/dos/dos_paths.h"
 #include "platform/host/options.h"
 #include "platform/pc.h"
-#include "tests/support/program_run.h"
+#include "tests/support/editor_script.h"
+#include "tests/support/headless_run.h"
 #include "tests/support/test_machine.h"
+#include "tests/support/wav_files.h"
 #include "toolkit/dialogs/text_viewer.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using korvant_test::ChooseName, korvant_test::kEditorExit, korvant_test::kRectangle;
 using korvant_test::Outcome;
 using korvant_test::ReadFile;
 
@@ -177,36 +179,8 @@ TEST(FaultOptions, TheSettingsReachThePcConfig) {
 
 // The programs run headless on a script in a scratch folder, which is current and
 // takes the shots too.
-class FaultRuns : public ::testing::Test {
+class FaultRuns : public korvant_test::HeadlessRun {
  protected:
-  Outcome Run(const fs::path& program, const std::string& script, const std::string& options) {
-    const fs::path file = scratch_.Write("script.txt", script);
-    const std::string folder = "'" + scratch_.path().string() + "'";
-    return korvant_test::RunProgram(
-        program, "--headless --script '" + file.string() + "' --shots " + folder + " " + options,
-        scratch_.path(), "", scratch_.path());
-  }
-  static fs::path Bin(const char* program) { return fs::path(KORVANT_BIN_DIR) / program; }
-  // For the editor: the scratch folder as drive D:, which its file dialog starts in.
-  std::string OnDriveD(const std::string& options = "") const {
-    return "--drive D='" + scratch_.path().string() + "' " + options;
-  }
-  fs::path At(const std::string& name) const { return scratch_.path() / name; }
-  // The colour numbers of a rectangle of a dump, row by row; empty when it is missing.
-  std::vector<int> Dumped(const std::string& name, int x1, int y1, int x2, int y2) const {
-    const std::string pgm = ReadFile(At(name + ".pgm"));
-    constexpr std::size_t kHeader = sizeof("P5\n640 480\n255\n") - 1;
-    std::vector<int> colours;
-    if (pgm.size() != kHeader + 640 * 480) return colours;
-    for (int y = y1; y <= y2; ++y) {
-      for (int x = x1; x <= x2; ++x) {
-        colours.push_back(
-            static_cast<unsigned char>(pgm[kHeader + static_cast<std::size_t>(y) * 640 + x]));
-      }
-    }
-    return colours;
-  }
-  std::vector<int> Screen(const std::string& name) const { return Dumped(name, 0, 0, 639, 479); }
   // The names in the scratch folder that end in `suffix`, whatever their case.
   std::vector<std::string> Ending(std::string suffix) const {
     const auto upper = [](std::string text) {
@@ -221,19 +195,7 @@ class FaultRuns : public ::testing::Test {
     }
     return names;
   }
-  korvant_test::TempFolder scratch_;
 };
-
-constexpr char kEditorExit[] = "key f\nwait 300\nkey x\nwait 500\nkey y\n";
-
-// The editor's file dialog (at 50, 50) takes the typed name.
-std::string ChooseName(const std::string& name, int left = 50, int top = 50) {
-  return "wait 800\nclick " + std::to_string(left + 20) + " " + std::to_string(top + 87) +
-         "\nwait 300\ntype " + name + "\nwait 100\nkey Enter\nwait 800\n";
-}
-
-constexpr char kRectangle[] =
-    "key t\nwait 300\nkey r\nwait 300\ndrag 100 100 200 200 10\nwait 300\n";
 
 // A drawing of two frames of 1500 points, three blocks of the editor's file buffer.
 std::string BigDrawing() {
@@ -277,8 +239,9 @@ TEST_F(FaultRuns, AFailedSaveKeepsTheOldDrawingWhole) {
   for (const auto& c : cases) {
     for (const std::string& name : Ending(".2DE")) fs::remove(At(name));
     scratch_.Write("big.2de", big);
-    const Outcome run = Run(Bin("animator"), script,
-                            OnDriveD("--fail-writes-after " + std::to_string(kBefore + c.room)));
+    const Outcome run =
+        RunHeadless(Bin("animator"), script,
+                    OnDriveD("--fail-writes-after " + std::to_string(kBefore + c.room)));
     ASSERT_EQ(run.status, 0) << c.what << run.err;
     const std::string copy = ReadFile(At("COPY.2DE"));
     ASSERT_EQ(copy.size(), 44u) << c.what;
@@ -297,24 +260,25 @@ TEST_F(FaultRuns, AFailedRenderLeavesNoFileAndSaysSo) {
 
   // The box a disk without any room gives, for the same file.
   Outcome run =
-      Run(Bin("animator"), draw + answer + kEditorExit, OnDriveD("--fail-writes-after 0"));
+      RunHeadless(Bin("animator"), draw + answer + kEditorExit, OnDriveD("--fail-writes-after 0"));
   ASSERT_EQ(run.status, 0) << run.err;
-  const std::vector<int> fullDiskBox = Screen("shown");
+  const std::vector<int> fullDiskBox = DumpedScreen("shown");
   ASSERT_FALSE(fullDiskBox.empty());
   EXPECT_EQ(Ending(".2DA"), std::vector<std::string>{});
 
-  run = Run(Bin("animator"), draw + answer + kEditorExit, OnDriveD("--fail-writes-after 100000"));
+  run = RunHeadless(Bin("animator"), draw + answer + kEditorExit,
+                    OnDriveD("--fail-writes-after 100000"));
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(Ending(".2DA"), std::vector<std::string>{}) << "half an animation is erased";
-  EXPECT_EQ(Screen("shown"), fullDiskBox) << "Cannot write D:\\ANIM.2da";
-  const std::vector<int> editor = Screen("answered");
+  EXPECT_EQ(DumpedScreen("shown"), fullDiskBox) << "Cannot write D:\\ANIM.2da";
+  const std::vector<int> editor = DumpedScreen("answered");
   EXPECT_NE(editor, fullDiskBox);
 
-  run = Run(Bin("animator"), draw + kEditorExit, OnDriveD("--fail-writes-after 128000"));
+  run = RunHeadless(Bin("animator"), draw + kEditorExit, OnDriveD("--fail-writes-after 128000"));
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(Ending(".2DA"), std::vector<std::string>{"ANIM.2da"});
   EXPECT_EQ(fs::file_size(At("ANIM.2da")), 128000u);
-  EXPECT_EQ(Screen("shown"), editor) << "no box when the disk holds it all";
+  EXPECT_EQ(DumpedScreen("shown"), editor) << "no box when the disk holds it all";
 }
 
 // Lines of 200 bytes, numbered: 800 of them, 160000 bytes, three windows of the viewer.
@@ -344,7 +308,7 @@ TEST_F(FaultRuns, TheTextViewerShowsWhatItCouldRead) {
       Presses("PgDn", 40) + "wait 300\ndump down\n" + Presses("PgUp", 40) +
       "wait 300\ndump up\nclick 65 84\nwait 300\nclick 55 54\nwait 300\n"
       "key r\nwait 800\ndump readme\nclick 75 94\nwait 300\nkey q\n";
-  const auto page = [this](const char* dump) { return Dumped(dump, 60, 102, 525, 392); };
+  const auto page = [this](const char* dump) { return DumpedArea(dump, 60, 102, 525, 392); };
   const struct {
     const char* what;
     std::size_t offset;
@@ -359,12 +323,12 @@ TEST_F(FaultRuns, TheTextViewerShowsWhatItCouldRead) {
     std::vector<int> cut[3];
     const char* dumps[] = {"opened", "down", "up"};
     scratch_.Write("a.txt", text.substr(0, c.offset));
-    Outcome run = Run(Bin("demo"), script, "");
+    Outcome run = RunHeadless(Bin("demo"), script, "");
     ASSERT_EQ(run.status, 0) << c.what << run.err;
     for (int i = 0; i < 3; ++i) cut[i] = page(dumps[i]);
 
     scratch_.Write("a.txt", text);
-    run = Run(Bin("demo"), script, "--fail-reads-at " + std::to_string(c.offset));
+    run = RunHeadless(Bin("demo"), script, "--fail-reads-at " + std::to_string(c.offset));
     ASSERT_EQ(run.status, 0) << c.what << run.err;
     EXPECT_NE(run.out.find("Log file: " + dosPath + "\n"), std::string::npos) << run.out;
     for (int i = 0; i < 3; ++i) {
@@ -373,7 +337,7 @@ TEST_F(FaultRuns, TheTextViewerShowsWhatItCouldRead) {
     }
     EXPECT_EQ(cut[1] != cut[0], c.scrolls) << c.what;
     EXPECT_EQ(cut[2], cut[0]) << c.what << ": back at the top";
-    EXPECT_EQ(Dumped("readme", 300, 300, 300, 300), std::vector<int>{15})
+    EXPECT_EQ(DumpedArea("readme", 300, 300, 300, 300), std::vector<int>{15})
         << c.what << ": the readme's page, after";
   }
 }
@@ -391,17 +355,6 @@ TEST(FaultViewer, AFileThatFailedIsClosedWithTheViewer) {
   EXPECT_EQ(korvant::viewer.bufLen, 1100);
   EXPECT_EQ(korvant::viewer.viewFile.handle, nullptr);
   EXPECT_EQ(platform::IOResult(), 0);
-}
-
-// The samples of a WAV file, both channels.
-std::vector<short> Samples(const fs::path& path) {
-  SF_INFO info{};
-  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-  if (!file) return {};
-  std::vector<short> samples(static_cast<std::size_t>(info.frames * info.channels));
-  sf_readf_short(file, samples.data(), info.frames);
-  sf_close(file);
-  return samples;
 }
 
 // What plays from `fromMs` to `toMs` (44100 Hz stereo).
@@ -432,10 +385,10 @@ TEST_F(FaultRuns, TheSoundPlayerEndsAtAReadErrorAndPlaysAgain) {
   const std::string script =
       std::string("wait 3000\nkey o\nwait 1500\nkey Esc\nwait 500\n") + kEditorExit;
   const auto play = [&](const char* wav, const std::string& options) {
-    const Outcome run = Run(At("bin") / "animator", script,
-                            OnDriveD("--audio-out '" + At(wav).string() + "' " + options));
+    const Outcome run = RunHeadless(At("bin") / "animator", script,
+                                    OnDriveD("--audio-out '" + At(wav).string() + "' " + options));
     EXPECT_EQ(run.status, 0) << wav << run.err;
-    return Samples(At(wav));
+    return korvant_test::ReadWav(At(wav)).samples;
   };
 
   fs::copy(built, data, fs::copy_options::recursive);

@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "tests/support/program_run.h"
+#include "tests/support/test_machine.h"
 
 namespace {
 
@@ -16,67 +16,56 @@ using korvant_test::ReadFile;
 
 class Programs : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::temp_directory_path() / ("korvant_programs_" + std::string(test->name()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  fs::path Write(const std::string& name, const std::string& text) {
-    std::ofstream(dir_ / name, std::ios::binary) << text;
-    return dir_ / name;
-  }
-
   // Runs bin/PROGRAM with `args` (and `env` before it).
   Outcome Start(const std::string& program, const std::string& args, const std::string& env = "") {
-    return korvant_test::RunProgram(fs::path(KORVANT_BIN_DIR) / program, args, dir_, env);
+    return korvant_test::RunProgram(fs::path(KORVANT_BIN_DIR) / program, args, scratch_.path(),
+                                    env);
   }
 
-  fs::path dir_;
+  korvant_test::TempFolder scratch_;
 };
 
 TEST_F(Programs, DemoScriptGivesTheSameCapturesEveryRun) {
-  const fs::path script = Write("tour.txt",
-                                "wait 200\n"
-                                "move 320 240\n"
-                                "wait 50\n"
-                                "shot screen\n"
-                                "dump screen\n"
-                                "key q\n");
+  const fs::path script = scratch_.Write("tour.txt",
+                                         "wait 200\n"
+                                         "move 320 240\n"
+                                         "wait 50\n"
+                                         "shot screen\n"
+                                         "dump screen\n"
+                                         "key q\n");
   std::string first[2];
   for (const char* shots : {"one", "two"}) {
-    fs::create_directories(dir_ / shots);
-    const Outcome run = Start(
-        "demo", "--headless --script " + script.string() + " --shots " + (dir_ / shots).string());
+    fs::create_directories(scratch_.path() / shots);
+    const Outcome run = Start("demo", "--headless --script " + script.string() + " --shots " +
+                                          (scratch_.path() / shots).string());
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out.rfind("Initializing KORVANT ... ", 0), 0u) << run.out;
-    EXPECT_TRUE(fs::exists(dir_ / shots / "screen.png"));
+    EXPECT_TRUE(fs::exists(scratch_.path() / shots / "screen.png"));
   }
-  const std::string dump = ReadFile(dir_ / "one" / "screen.pgm");
+  const std::string dump = ReadFile(scratch_.path() / "one" / "screen.pgm");
   ASSERT_EQ(dump.size(), std::string("P5\n640 480\n255\n").size() + 640 * 480);
   EXPECT_EQ(dump.rfind("P5\n640 480\n255\n", 0), 0u);
-  EXPECT_EQ(dump, ReadFile(dir_ / "two" / "screen.pgm"));
-  EXPECT_EQ(ReadFile(dir_ / "one" / "screen.png"), ReadFile(dir_ / "two" / "screen.png"));
+  EXPECT_EQ(dump, ReadFile(scratch_.path() / "two" / "screen.pgm"));
+  EXPECT_EQ(ReadFile(scratch_.path() / "one" / "screen.png"),
+            ReadFile(scratch_.path() / "two" / "screen.png"));
 }
 
 TEST_F(Programs, AScriptThatRunsOutEndsWithStatusThree) {
-  const fs::path script = Write("short.txt", "wait 10\n");
+  const fs::path script = scratch_.Write("short.txt", "wait 10\n");
   const Outcome run = Start("demo", "--headless --idle-exit 100 --script " + script.string());
   EXPECT_EQ(run.status, 3);
   EXPECT_NE(run.err.find("script ended"), std::string::npos) << run.err;
 }
 
 TEST_F(Programs, BadInputIsOneLineAndStatusTwo) {
-  const fs::path bad = Write("bad.txt", "wait 10\nwiggle 3\n");
+  const fs::path bad = scratch_.Write("bad.txt", "wait 10\nwiggle 3\n");
   struct Case {
     std::string args, message;
   } cases[] = {
       {"--headless --script " + bad.string(), bad.string() + ":2:"},
-      {"--headless --script " + (dir_ / "none.txt").string(), "none.txt"},
+      {"--headless --script " + (scratch_.path() / "none.txt").string(), "none.txt"},
       {"--bogus", "--bogus"},
-      {"--headless --drive D=" + (dir_ / "missing").string(), "missing"},
+      {"--headless --drive D=" + (scratch_.path() / "missing").string(), "missing"},
       {"--scale x", "--scale"},
   };
   for (const Case& c : cases) {
@@ -105,12 +94,12 @@ TEST_F(Programs, NoDisplayTellsToRunHeadless) {
 }
 
 TEST_F(Programs, RecordingPlaysBackAsAScript) {
-  const fs::path script = Write("in.txt",
-                                "wait 100\n"
-                                "drag 100 100 300 200\n"
-                                "wait 20\n"
-                                "key q\n");
-  const fs::path recorded = dir_ / "recorded.txt";
+  const fs::path script = scratch_.Write("in.txt",
+                                         "wait 100\n"
+                                         "drag 100 100 300 200\n"
+                                         "wait 20\n"
+                                         "key q\n");
+  const fs::path recorded = scratch_.path() / "recorded.txt";
   Outcome run =
       Start("demo", "--headless --script " + script.string() + " --record " + recorded.string());
   ASSERT_EQ(run.status, 0) << run.err;

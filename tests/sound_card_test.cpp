@@ -1,7 +1,6 @@
 #include "platform/sound/sound_card.h"
 
 #include <gtest/gtest.h>
-#include <sndfile.h>
 
 #include <array>
 #include <cstdint>
@@ -18,6 +17,7 @@
 #include "platform/services.h"
 #include "tests/support/dma_program.h"
 #include "tests/support/test_machine.h"
+#include "tests/support/wav_files.h"
 
 namespace {
 
@@ -112,21 +112,21 @@ std::int16_t Wide(std::uint8_t sample) {
   return static_cast<std::int16_t>((sample - 128) * 256);
 }
 
+// The card's output file as frames of two channels; a file that cannot be read fails
+// the test.
 struct Wav {
   int rate = 0, channels = 0;
   std::vector<Frame> frames;
 };
 Wav ReadWav(const std::filesystem::path& path) {
-  SF_INFO info{};
-  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-  if (!file)
-    throw std::runtime_error(std::string("cannot read the WAV file: ") + sf_strerror(nullptr));
-  Wav wav{info.samplerate, info.channels,
-          std::vector<Frame>(static_cast<std::size_t>(info.frames))};
-  if (info.channels == 2 && !wav.frames.empty()) {
-    sf_readf_short(file, wav.frames.front().data(), info.frames);
+  const korvant_test::Wav file = korvant_test::ReadWav(path);
+  if (file.channels == 0) throw std::runtime_error("cannot read the WAV file " + path.string());
+  Wav wav{file.rate, file.channels, {}};
+  if (file.channels == 2) {
+    for (std::size_t i = 0; i + 1 < file.samples.size(); i += 2) {
+      wav.frames.push_back({file.samples[i], file.samples[i + 1]});
+    }
   }
-  sf_close(file);
   return wav;
 }
 bool Silent(const Frame& f) {

@@ -1,7 +1,6 @@
 #include "toolkit/sound/sound_player.h"
 
 #include <gtest/gtest.h>
-#include <sndfile.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -13,6 +12,7 @@
 #include "platform/services.h"
 #include "tests/support/fake_sound_card.h"
 #include "tests/support/test_machine.h"
+#include "tests/support/wav_files.h"
 
 namespace {
 
@@ -483,14 +483,12 @@ struct Capture {
 };
 
 Capture ReadCapture(const std::filesystem::path& wav) {
-  SF_INFO info{};
-  SNDFILE* file = sf_open(wav.c_str(), SFM_READ, &info);
-  if (!file) return {};
-  EXPECT_EQ(info.samplerate, 44100);
-  EXPECT_EQ(info.channels, 2);
-  std::vector<short> frames(static_cast<std::size_t>(info.frames) * 2);
-  sf_readf_short(file, frames.data(), info.frames);
-  sf_close(file);
+  const korvant_test::Wav file = korvant_test::ReadWav(wav);
+  if (file.channels == 0) return {};
+  EXPECT_EQ(file.rate, 44100);
+  EXPECT_EQ(file.channels, 2);
+  if (file.channels != 2) return {};
+  const std::vector<short>& frames = file.samples;
   // The sound lies between the first and the last frame that is not silent.
   std::size_t first = 0, last = frames.size();
   while (first < frames.size() && frames[first] == 0) first += 2;

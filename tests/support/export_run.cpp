@@ -13,8 +13,7 @@ namespace korvant_test {
 namespace fs = std::filesystem;
 
 Outcome ExportFixture::Run(const std::string& args) {
-  return RunProgram(fs::path(KORVANT_BIN_DIR) / "korvant-export", args, scratch_.path(), "",
-                    scratch_.path());
+  return RunProgram(Bin("korvant-export"), args, scratch_.path(), "", scratch_.path());
 }
 
 void ExportFixture::SaveDrawing(const std::vector<Frame>& frames, const char* name) {
@@ -38,11 +37,7 @@ void ExportFixture::SaveDrawing(const std::vector<Frame>& frames, const char* na
 }
 
 Outcome ExportFixture::Editor(const std::string& script) {
-  const fs::path file = scratch_.Write("script.txt", "wait 500\n" + script);
-  return RunProgram(
-      fs::path(KORVANT_BIN_DIR) / "animator",
-      "--headless --script '" + file.string() + "' --shots '" + scratch_.path().string() + "'",
-      scratch_.path(), "", scratch_.path());
+  return RunHeadless(Bin("animator"), "wait 500\n" + script);
 }
 
 std::vector<std::string> ExportFixture::Names(const fs::path& folder) {

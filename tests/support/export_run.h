@@ -2,20 +2,18 @@
 // on animation files of a known pattern.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "tests/support/drawing_points.h"
-#include "tests/support/program_run.h"
+#include "tests/support/headless_run.h"
 #include "tests/support/test_machine.h"
 
 namespace korvant_test {
 
-class ExportFixture : public ::testing::Test {
+class ExportFixture : public HeadlessRun {
  protected:
   Outcome Run(const std::string& args);
   // Saves `frames` as the drawing file `name` in the scratch folder, through the
@@ -25,7 +23,6 @@ class ExportFixture : public ::testing::Test {
   Outcome Editor(const std::string& script);
   // The names in `folder`, sorted.
   std::vector<std::string> Names(const std::filesystem::path& folder);
-  TempFolder scratch_;
 };
 
 // The 0xRRGGBB colour that palette scheme `scheme` gives colour `c` on the screen.
