@@ -18,6 +18,7 @@
 #include "platform/dos/dos_paths.h"
 #include "platform/pc.h"
 #include "tests/support/drawing_points.h"
+#include "tests/support/program_run.h"
 #include "tests/support/test_machine.h"
 #include "toolkit/support/heap.h"
 
@@ -28,6 +29,7 @@ using animator::editor;
 using animator::KindEnd;
 using animator::KindFill;
 using animator::KindLine;
+using korvant_test::ReadFile;
 
 // The little-endian bytes of 16-bit words.
 std::string Words(const std::vector<int>& words) {
@@ -39,17 +41,12 @@ std::string Words(const std::vector<int>& words) {
   return bytes;
 }
 
-std::string Contents(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
 // What a host folder holds, name -> contents.
 std::map<std::string, std::string> Listing(const fs::path& folder) {
   std::map<std::string, std::string> entries;
   for (const auto& entry : fs::directory_iterator(folder)) {
     entries[entry.path().filename().string()] =
-        entry.is_directory() ? "<dir>" : Contents(entry.path());
+        entry.is_directory() ? "<dir>" : ReadFile(entry.path());
   }
   return entries;
 }
@@ -93,7 +90,7 @@ class DrawingFiles : public ::testing::Test {
   // The bytes that saving the current drawing writes.
   std::string Saved() {
     animator::SaveDrawing("D:\\SAVED.2DE", Desk());
-    return Contents(folder.path() / "SAVED.2DE");
+    return ReadFile(folder.path() / "SAVED.2DE");
   }
 
   // Whether the model is as a load leaves it: every frame read, the last current,
@@ -145,7 +142,7 @@ TEST_F(DrawingFiles, SmallDrawingsSaveAsTheirExactBytesAndLoadBack) {
     SCOPED_TRACE(c.what);
     Build(c.drawing);
     animator::SaveDrawing("D:\\PIC", Desk());
-    EXPECT_EQ(Contents(folder.path() / "PIC.2de"), c.bytes);
+    EXPECT_EQ(ReadFile(folder.path() / "PIC.2de"), c.bytes);
 
     folder.Write("FIXTURE.2DE", c.bytes);
     animator::LoadDrawing("D:\\FIXTURE.2DE", Desk());
@@ -249,7 +246,7 @@ TEST_F(DrawingFiles, AFileThatCannotBeOpenedLeavesTheDrawingAndItsName) {
     SCOPED_TRACE(name);
     Build(drawing);
     animator::SaveDrawing("D:\\KEPT.2DE", Desk());
-    const std::string kept = Contents(folder.path() / "KEPT.2DE");
+    const std::string kept = ReadFile(folder.path() / "KEPT.2DE");
     const korvant_test::AlarmGuard guard(5);
     const auto start = std::chrono::steady_clock::now();
     animator::LoadDrawing(name, Desk());
@@ -368,7 +365,7 @@ TEST_F(DrawingFiles, AFailedSaveLeavesTheOldFileWhole) {
     setrlimit(RLIMIT_FSIZE, &limit);
     EXPECT_EQ(platform::ThePc().host->Now() >= 500, c.box);
     EXPECT_EQ(Listing(folder.path()), before);
-    EXPECT_EQ(Contents(file), old);
+    EXPECT_EQ(ReadFile(file), old);
     EXPECT_EQ(platform::IOResult(), 0);
     fs::permissions(folder.path(), fs::perms::owner_all);
     fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <vector>
 
 #include "platform/services.h"
+#include "tests/support/program_run.h"
 #include "tests/support/test_machine.h"
 
 namespace {
@@ -86,15 +86,9 @@ TEST(PcScript, IdleAfterTheScriptEndsHaltsWithStatusThree) {
   }
 }
 
-std::string ReadAll(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
 TEST(PcScript, DumpWritesColourNumbersAndShotLeavesTheCursorOut) {
-  const auto dir = std::filesystem::temp_directory_path() / "korvant_pc_test";
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
+  const korvant_test::TempFolder folder;
+  const std::filesystem::path& dir = folder.path();
   platform::PcConfig config;
   config.shotsDir = dir.string();
   korvant_test::StartMachine("wait 5\ndump screen\nshot screen", config);
@@ -107,13 +101,10 @@ TEST(PcScript, DumpWritesColourNumbersAndShotLeavesTheCursorOut) {
   pc.mouse.MoveTo(0, 0);
   platform::Delay(10);
 
-  const std::string pgm = ReadAll(dir / "screen.pgm");
-  const std::string header = "P5\n640 480\n255\n";
-  ASSERT_EQ(pgm.size(), header.size() + 640 * 480);
-  EXPECT_EQ(pgm.substr(0, header.size()), header);
-  EXPECT_EQ(pgm[header.size()], 9) << "the cursor never reaches the framebuffer";
+  const std::vector<std::uint8_t> dump = korvant_test::ReadDump(dir / "screen.pgm");
+  ASSERT_EQ(dump.size(), 640u * 480u) << "a 640 x 480 dump";
+  EXPECT_EQ(dump[0], 9) << "the cursor never reaches the framebuffer";
   EXPECT_TRUE(std::filesystem::exists(dir / "screen.png"));
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -1,13 +1,11 @@
 #include <gtest/gtest.h>
 #include <png.h>
-#include <unistd.h>
 
 #include <cctype>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,12 +13,15 @@
 #include "platform/host/image_files.h"
 #include "platform/host/recorder.h"
 #include "platform/host/script.h"
+#include "tests/support/program_run.h"
+#include "tests/support/test_machine.h"
 
 namespace platform {
 namespace {
 
 namespace fs = std::filesystem;
 using Kind = ScriptEvent::Kind;
+using korvant_test::ReadFile;
 
 ScriptEvent Key(std::uint64_t time, std::uint8_t ascii, std::uint8_t scan) {
   ScriptEvent event;
@@ -281,23 +282,10 @@ TEST(KeyCommand, ParsesBackToTheSameKey) {
 
 class TempFolder : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    folder_ = fs::temp_directory_path() /
-              ("korvant_" + std::string(test->name()) + "_" + std::to_string(::getpid()));
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-  }
-  void TearDown() override { fs::remove_all(folder_); }
-  std::string At(const std::string& name) const { return (folder_ / name).string(); }
+  std::string At(const std::string& name) const { return (folder_.path() / name).string(); }
 
-  fs::path folder_;
+  korvant_test::TempFolder folder_;
 };
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 using RecorderTest = TempFolder;
 
@@ -326,13 +314,13 @@ TEST_F(RecorderTest, RecordedScriptParsesToTheSameEvents) {
     EXPECT_TRUE(recorder.IsOpen());
     for (const ScriptEvent& event : events) recorder.Record(event);
     // Each line is on disk before the recorder closes.
-    const std::string text = ReadAll(path);
+    const std::string text = ReadFile(path);
     EXPECT_TRUE(text.ends_with("key space\n")) << text;
     EXPECT_FALSE(text.starts_with("wait")) << text;
     EXPECT_EQ(text.find("wait 0"), std::string::npos) << text;
   }
   std::optional<ScriptError> parseError;
-  const std::vector<ScriptEvent> back = ParseScript(ReadAll(path), "rec.txt", parseError);
+  const std::vector<ScriptEvent> back = ParseScript(ReadFile(path), "rec.txt", parseError);
   EXPECT_FALSE(parseError.has_value()) << parseError->message;
   EXPECT_EQ(Describe(back), Describe(events));
 }
@@ -391,7 +379,7 @@ TEST_F(ImageFilesTest, PgmHasHeaderThenBytes) {
   const std::vector<std::uint8_t> pixels = {0, 15, 7, 255, 1, 2};
   std::string error;
   ASSERT_TRUE(WritePgm(path, 3, 2, pixels, error)) << error;
-  EXPECT_EQ(ReadAll(path),
+  EXPECT_EQ(ReadFile(path),
             std::string("P5\n3 2\n255\n") + std::string(pixels.begin(), pixels.end()));
   EXPECT_FALSE(fs::exists(path + ".tmp"));
 }
@@ -432,7 +420,7 @@ TEST_F(ImageFilesTest, FailedWritesLeaveNoFile) {
     EXPECT_FALSE(fs::exists(At("empty")));
     // No temporary of any name is left beside them.
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder_)) {
+    for (const auto& entry : fs::directory_iterator(folder_.path())) {
       names.push_back(entry.path().filename().string());
     }
     EXPECT_EQ(names, std::vector<std::string>{"taken"}) << kind;
@@ -447,16 +435,16 @@ TEST_F(ImageFilesTest, TemporariesAreNewFilesBesideTheTarget) {
   std::string error;
   ASSERT_TRUE(WritePng(At("shot.png"), 2, 2, TestRgb(2, 2), error)) << error;
   ASSERT_TRUE(WritePgm(At("dump.pgm"), 2, 1, std::vector<std::uint8_t>{1, 2}, error)) << error;
-  EXPECT_EQ(ReadAll(At("mine")), "kept");
-  EXPECT_EQ(ReadAll(At("shot.png.tmp")), "the user's");
+  EXPECT_EQ(ReadFile(At("mine")), "kept");
+  EXPECT_EQ(ReadFile(At("shot.png.tmp")), "the user's");
   EXPECT_TRUE(fs::is_symlink(At("dump.pgm.tmp")));
-  EXPECT_EQ(ReadAll(At("dump.pgm")), std::string("P5\n2 1\n255\n\x01\x02"));
+  EXPECT_EQ(ReadFile(At("dump.pgm")), std::string("P5\n2 1\n255\n\x01\x02"));
 
   std::string temporary, reason;
   std::FILE* file = CreateTemporary(At("out.png"), temporary, reason);
   ASSERT_NE(file, nullptr) << reason;
   std::fclose(file);
-  EXPECT_EQ(fs::path(temporary).parent_path(), folder_);
+  EXPECT_EQ(fs::path(temporary).parent_path(), folder_.path());
   EXPECT_TRUE(fs::path(temporary).filename().string().starts_with(".out.png.")) << temporary;
   std::string other;
   file = CreateTemporary(At("out.png"), other, reason);
