@@ -90,11 +90,12 @@ bool PlayerStopped(kv::Desktop& desk) {
 constexpr int kChooserLeft = 100, kChooserTop = 60;
 constexpr int kSoundChooserLeft = 90, kSoundChooserTop = 50;
 
-}  // namespace
-
+// The name with ".2da" added when it has no extension.
 std::string AnimationFileName(std::string_view name) {
   return WithExtension(name, kAnimationExtension);
 }
+
+}  // namespace
 
 void SetGraphMode(int driver, int mode, kv::Desktop& desk) {
   kv::HideMouse(desk.regs);

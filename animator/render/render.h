@@ -35,9 +35,6 @@ struct RenderState {
 };
 extern RenderState render;
 
-// The name with ".2da" added when it has no extension.
-std::string AnimationFileName(std::string_view name);
-
 // Hides the mouse cursor, enters the mode and resets the mouse driver.
 void SetGraphMode(int driver, int mode, korvant::Desktop& desk);
 // The chosen palette, in the 256-colour mode's first 16 colour registers too.

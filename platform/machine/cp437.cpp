@@ -1,6 +1,7 @@
 #include "platform/machine/cp437.h"
 
 #include <array>
+#include <optional>
 
 namespace platform {
 namespace {
@@ -75,12 +76,6 @@ void AppendUtf8(std::string& out, char32_t c) {
   }
 }
 
-}  // namespace
-
-char32_t Cp437ToUnicode(std::uint8_t code) {
-  return kUnicode[code];
-}
-
 std::optional<std::uint8_t> UnicodeToCp437(char32_t c) {
   if (c >= 0x20 && c < 0x7F) return static_cast<std::uint8_t>(c);
   for (int code = 1; code < 256; ++code) {
@@ -88,6 +83,8 @@ std::optional<std::uint8_t> UnicodeToCp437(char32_t c) {
   }
   return std::nullopt;
 }
+
+}  // namespace
 
 std::string Cp437ToUtf8(std::string_view text) {
   std::string out;

@@ -1,15 +1,9 @@
 #include "platform/machine/port_bus.h"
 
-#include <algorithm>
-
 namespace platform {
 
 void PortBus::Map(std::uint16_t first, std::uint16_t last, PortDevice* device) {
   ranges_.push_back({first, last, device});
-}
-
-void PortBus::Unmap(PortDevice* device) {
-  std::erase_if(ranges_, [device](const Range& r) { return r.device == device; });
 }
 
 PortDevice* PortBus::Find(std::uint16_t port) const {

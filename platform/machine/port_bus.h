@@ -16,7 +16,6 @@ class PortDevice {
 class PortBus {
  public:
   void Map(std::uint16_t first, std::uint16_t last, PortDevice* device);
-  void Unmap(PortDevice* device);
   // An unmapped port reads as FFh and ignores writes, as on an open ISA bus.
   std::uint8_t In(std::uint16_t port);
   void Out(std::uint16_t port, std::uint8_t value);

@@ -24,6 +24,28 @@ Mouse Now(Desktop& desk) {
   return m;
 }
 
+// The driver's press and release data and button status.
+bool LeftClickSeen(int& x, int& y, Desktop& desk) {
+  int count = 0;
+  std::uint16_t status = 0;
+  GetPress(kLeft, count, x, y, status, desk.regs);
+  return status & kLeftButtonBit;
+}
+
+bool RightClickSeen(int& x, int& y, Desktop& desk) {
+  int count = 0;
+  std::uint16_t status = 0;
+  GetRelease(kRight, count, x, y, status, desk.regs);
+  if (!(status & kRightButtonBit)) return false;
+  while (Now(desk).status & kRightButtonBit) {
+  }
+  return true;
+}
+
+bool OnlyLeftDown(Desktop& desk) {
+  return Now(desk).status == kLeftButtonBit;
+}
+
 bool Inside(int x, int y, int x1, int y1, int x2, int y2) {
   return x1 < x && x < x2 && y1 < y && y < y2;
 }
@@ -181,30 +203,6 @@ bool OfferToTrackers(Window& w, Desktop& desk) {
 
 std::uint8_t UpperKey(std::uint8_t key) {
   return key >= 'a' && key <= 'z' ? static_cast<std::uint8_t>(key - 'a' + 'A') : key;
-}
-
-bool LeftClickSeen(int& x, int& y, Desktop& desk) {
-  int count = 0;
-  std::uint16_t status = 0;
-  GetPress(kLeft, count, x, y, status, desk.regs);
-  return status & kLeftButtonBit;
-}
-
-bool RightClickSeen(int& x, int& y, Desktop& desk) {
-  int count = 0;
-  std::uint16_t status = 0;
-  GetRelease(kRight, count, x, y, status, desk.regs);
-  if (!(status & kRightButtonBit)) return false;
-  while (Now(desk).status & kRightButtonBit) {
-  }
-  return true;
-}
-
-bool LeftButtonUp(Desktop& desk) {
-  return !(Now(desk).status & kLeftButtonBit);
-}
-bool OnlyLeftDown(Desktop& desk) {
-  return Now(desk).status == kLeftButtonBit;
 }
 
 bool LeftButtonDown(Desktop& desk) {

@@ -26,12 +26,6 @@ void Pump(Desktop& desk);
 bool EventInTopWindow(Desktop& desk);
 bool LeftButtonDown(Desktop& desk);
 
-// The mouse tests: the driver's press and release data and button status.
-bool LeftClickSeen(int& x, int& y, Desktop& desk);
-bool RightClickSeen(int& x, int& y, Desktop& desk);
-bool LeftButtonUp(Desktop& desk);
-bool OnlyLeftDown(Desktop& desk);
-
 // Upper-cases a..z only, as keys and hot letters are compared.
 std::uint8_t UpperKey(std::uint8_t key);
 

@@ -129,9 +129,6 @@ bool WindowOpen() {
 Window* TopWindow() {
   return windowState.top;
 }
-Window* BottomWindow() {
-  return windowState.stack.empty() ? nullptr : windowState.stack.front().get();
-}
 
 Window* RequireWindow() {
   if (!WindowOpen()) toolkit.toolkitError = true;

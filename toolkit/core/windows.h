@@ -58,8 +58,7 @@ struct WindowState {
 extern WindowState windowState;
 
 bool WindowOpen();
-Window* TopWindow();     // nullptr when none is open
-Window* BottomWindow();  // nullptr when none is open
+Window* TopWindow();  // nullptr when none is open
 // The top window for an operation that needs one: with none open, sets
 // toolkitError and answers nullptr.
 Window* RequireWindow();

@@ -21,8 +21,8 @@ std::size_t Utf8Length(std::string_view text) {
   return length;
 }
 
-}  // namespace
-
+// `text` with &, <, >, " and ' as entities, any control character (which XML 1.0
+// cannot hold) as a space and any byte that is not UTF-8 as "?".
 std::string XmlEscaped(std::string_view text) {
   std::string out;
   out.reserve(text.size());
@@ -50,6 +50,8 @@ std::string XmlEscaped(std::string_view text) {
   }
   return out;
 }
+
+}  // namespace
 
 void XmlWriter::Start(std::string_view tag, XmlAttributes attributes) {
   out_ += '<';

@@ -10,10 +10,6 @@
 
 namespace korvant_export {
 
-// `text` with &, <, >, " and ' as entities, any control character (which XML 1.0
-// cannot hold) as a space and any byte that is not UTF-8 as "?".
-std::string XmlEscaped(std::string_view text);
-
 using XmlAttributes = std::initializer_list<std::pair<std::string_view, std::string_view>>;
 
 class XmlWriter {
