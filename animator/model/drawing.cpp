@@ -113,7 +113,7 @@ const FrameNode* FrameAt(std::int16_t n) {
 }
 
 void Redraw(korvant::Desktop& desk) {
-  korvant::RedrawAll(korvant::settings.keepPosition, korvant::settings.keepPosition, desk);
+  korvant::RedrawInPlace(desk);
 }
 
 bool HasPoints() {

@@ -119,7 +119,7 @@ void ApplyRenderPalette(kv::Desktop& desk) {
 void BackToEditorScreen(kv::Desktop& desk) {
   SetGraphMode(kv::gr::kVgaDriver, kv::gr::kVgaHiMode, desk);
   desk.ApplyPalette();
-  kv::RedrawAll(kv::settings.keepPosition, kv::settings.keepPosition, desk);
+  kv::RedrawInPlace(desk);
   kv::ShowMouse(desk.regs);
 }
 

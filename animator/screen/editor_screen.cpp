@@ -127,7 +127,7 @@ int RunMenu(const Menu& menu, kv::Desktop& desk) {
 }
 
 void RedrawScreen(kv::Desktop& desk) {
-  kv::RedrawAll(kv::settings.keepPosition, kv::settings.keepPosition, desk);
+  kv::RedrawInPlace(desk);
 }
 
 // RedrawAll over the picture on the screen, without clearing it.
@@ -366,7 +366,7 @@ void Act(std::int16_t event, kv::Desktop& desk) {
     case kRunFromHere:
       PlayFrames(event == kRunAll ? 1 : editor.currentFrameIndex, desk);
       editor.repaintFlags = kKeepPicture;
-      kv::RedrawAll(kv::settings.keepPosition, kv::settings.keepPosition, desk);
+      kv::RedrawInPlace(desk);
       editor.repaintFlags = 0;
       break;
     case kRenderMenu:

@@ -10,7 +10,6 @@
 #include "animator/model/drawing.h"
 #include "animator/screen/editor_screen.h"
 #include "toolkit/core/desktop.h"
-#include "toolkit/core/settings.h"
 #include "toolkit/core/windows.h"
 #include "toolkit/graphics/graphics.h"
 #include "toolkit/support/mouse.h"
@@ -22,7 +21,7 @@ namespace {
 namespace gr = korvant::gr;
 
 void Redraw(korvant::Desktop& desk) {
-  korvant::RedrawAll(korvant::settings.keepPosition, korvant::settings.keepPosition, desk);
+  korvant::RedrawInPlace(desk);
 }
 
 // An XOR figure anchored at (x, y) follows the held mouse: erased, moved and drawn

@@ -180,7 +180,7 @@ void CloseWindow(int count, Desktop& desk) {
     windowState.top = windowState.stack.empty() ? nullptr : windowState.stack.back().get();
   }
   if (!WindowOpen()) return;
-  if (settings.repaintOnClose) RedrawAll(settings.keepPosition, settings.keepPosition, desk);
+  if (settings.repaintOnClose) RedrawInPlace(desk);
   const Window& top = *TopWindow();
   if (top.titled) {
     DrawTitleBar(top, TitleLook::Restored, desk);
@@ -225,6 +225,10 @@ void RedrawAll(int x, int y, Desktop& desk) {
   windowState.topPass = true;
   MoveWindow(x, y, desk);
   windowState.topPass = false;
+}
+
+void RedrawInPlace(Desktop& desk) {
+  RedrawAll(settings.keepPosition, settings.keepPosition, desk);
 }
 
 void ZoomRect(int x1, int y1, int x2, int y2, int steps, Desktop& desk) {

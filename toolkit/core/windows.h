@@ -67,6 +67,9 @@ void OpenWindow(int x1, int y1, int x2, int y2, std::string_view title, bool tit
 void CloseWindow(int count, Desktop& desk);
 void MoveWindow(int x, int y, Desktop& desk);
 void RedrawAll(int x, int y, Desktop& desk);
+// RedrawAll with every window kept where it stands: the desktop and all windows
+// repainted in place.
+void RedrawInPlace(Desktop& desk);
 void DragWindow(Desktop& desk);
 void ZoomRect(int x1, int y1, int x2, int y2, int steps, Desktop& desk);
 
