@@ -110,7 +110,7 @@ struct Ring {
 constexpr int kFirstRing = 2;
 constexpr std::array<Ring, 4> kRings = {{{15, 8}, {12, 13}, {5, 11}, {5, 7}}};
 
-constexpr int kMenuFill = 14, kMenuPressedFill = 7;
+constexpr int kMenuFill = kPanelFace, kMenuPressedFill = 7;
 
 int CaptionWidth(std::string_view caption, int font) {
   gr::SetTextStyle(font, gr::kHorizDir, 0);
@@ -181,10 +181,10 @@ void DrawMenuEntry(const Drawing& d) {
   gr::SetFillStyle(gr::kSolidFill, d.pressed ? kMenuPressedFill : kMenuFill);
   gr::Bar(r.x1, r.y1, r.x2, r.y2);
   if (d.pressed) {
-    gr::SetColor(11);
+    gr::SetColor(kDarkEdge);
     gr::Line(r.x1, r.y1, r.x2, r.y1);
     gr::Line(r.x1, r.y1, r.x1, r.y2);
-    gr::SetColor(12);
+    gr::SetColor(kLightEdge);
     gr::Line(r.x1, r.y2, r.x2, r.y2);
     gr::Line(r.x2, r.y1, r.x2, r.y2);
   }

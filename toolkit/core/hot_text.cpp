@@ -23,9 +23,9 @@ void OutReliefText(int x, int y, std::string_view text, bool sunken, int colour)
   // The rim: up and left of the text in one relief colour, down and right in the other.
   static constexpr Offset kUpperLeft[] = {{-1, -1}, {0, -1}, {-1, 0}};
   static constexpr Offset kLowerRight[] = {{0, 1}, {1, 1}, {1, 0}};
-  gr::SetColor(sunken ? 11 : 12);
+  gr::SetColor(sunken ? kDarkEdge : kLightEdge);
   for (const Offset& o : kUpperLeft) gr::OutTextXY(x + o.dx, y + o.dy, text);
-  gr::SetColor(sunken ? 12 : 11);
+  gr::SetColor(sunken ? kLightEdge : kDarkEdge);
   for (const Offset& o : kLowerRight) gr::OutTextXY(x + o.dx, y + o.dy, text);
   gr::SetColor(colour);
   gr::OutTextXY(x, y, text);

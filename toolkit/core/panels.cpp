@@ -7,16 +7,15 @@ namespace korvant {
 
 namespace {
 
-constexpr int kLight = 12, kDark = 11;
 constexpr int kGrooveColour = 8;
 
 // The relief edges, bevelWidth lines on each side; the cursor is already hidden.
 void Edges(int x1, int y1, int x2, int y2, bool sunken) {
   for (int i = 0; i < toolkit.bevelWidth; ++i) {
-    gr::SetColor(sunken ? kDark : kLight);
+    gr::SetColor(sunken ? kDarkEdge : kLightEdge);
     gr::Line(x1, y1 + i, x2 - i, y1 + i);
     gr::Line(x1 + i, y1, x1 + i, y2 - i);
-    gr::SetColor(sunken ? kLight : kDark);
+    gr::SetColor(sunken ? kLightEdge : kDarkEdge);
     gr::Line(x2 - i, y1 + i, x2 - i, y2);
     gr::Line(x1 + i, y2 - i, x2, y2 - i);
   }
@@ -34,9 +33,9 @@ void Panel(int x1, int y1, int x2, int y2, int colour, bool sunken) {
 void ReliefLine(int x1, int y1, int x2, int y2, int colour, int dx, int dy, bool sunken) {
   gr::SetColor(colour);
   gr::Line(x1, y1, x2, y2);
-  gr::SetColor(sunken ? kDark : kLight);
+  gr::SetColor(sunken ? kDarkEdge : kLightEdge);
   gr::Line(x1 + dx, y1 + dy, x2 + dx, y2 + dy);
-  gr::SetColor(sunken ? kLight : kDark);
+  gr::SetColor(sunken ? kLightEdge : kDarkEdge);
   gr::Line(x1 - dx, y1 - dy, x2 - dx, y2 - dy);
 }
 
@@ -56,7 +55,7 @@ void DrawEdge(int x1, int y1, int x2, int y2, bool sunken, Desktop& desk) {
 
 void DrawDoublePanel(int x1, int y1, int x2, int y2, int inset, Desktop& desk) {
   HideMouse(desk.regs);
-  Panel(x1, y1, x2, y2, 14, false);
+  Panel(x1, y1, x2, y2, kPanelFace, false);
   Edges(x1 + inset, y1 + inset, x2 - inset, y2 - inset, true);
   ShowMouse(desk.regs);
 }

@@ -1,7 +1,6 @@
 // The toolkit's drawing vocabulary: hot-letter and relief text, relief panels and
 // edges, relief lines and filled bars. Every drawing hides the mouse cursor while it
-// draws. Relief: 12 is the light edge, 11 the dark one; raised shapes are light at
-// the top and left.
+// draws. Raised shapes are light at the top and left.
 #pragma once
 
 #include <string>
@@ -10,6 +9,10 @@
 namespace korvant {
 
 class Desktop;
+
+// The relief's colours: its light edge and its dark one, and the face of the toolkit's
+// panels, frames and menus.
+inline constexpr int kLightEdge = 12, kDarkEdge = 11, kPanelFace = 14;
 
 // Caption text with hot-letter markup ("~F~ile"), starting at x, vertically centred
 // on y, in captionFont.

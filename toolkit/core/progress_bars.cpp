@@ -77,7 +77,7 @@ void DrawFilling(const ProgressBar& bar, Desktop& desk) {
   const int w = gr::TextWidth(number);
   const int ty = y2 + 10;
   const int tx = x2 - (x2 - x1 - w) / 4;
-  FillBar(tx - w, ty - 5, tx + w + 10, ty + 5, 14, gr::kSolidFill, desk);
+  FillBar(tx - w, ty - 5, tx + w + 10, ty + 5, kPanelFace, gr::kSolidFill, desk);
   HideMouse(desk.regs);
   gr::SetColor(0);
   gr::OutTextXY(tx, ty, number);
@@ -113,7 +113,7 @@ void RedrawProgressBar(Desktop& desk) {
 }
 
 void DrawProgressBar(const ProgressBar& bar, Desktop& desk) {
-  DrawPanel(bar.x1, bar.y1, bar.x2, bar.y2, 14, true, desk);
+  DrawPanel(bar.x1, bar.y1, bar.x2, bar.y2, kPanelFace, true, desk);
   DrawScale(bar, desk);
   DrawFilling(bar, desk);
 }

@@ -16,7 +16,7 @@ struct Offset {
 };
 
 enum class Piece {
-  DoublePanel,    // raised panel of colour 14, sunken edge inset by the frame width
+  DoublePanel,    // raised panel of the face colour, sunken edge inset by the frame width
   Panel,          // DrawPanel
   Edge,           // DrawEdge
   TitleBar,       // the title bar in the look asked for
@@ -37,16 +37,16 @@ constexpr Offset kNear{false, 0, 0}, kFar{true, 0, 0};
 constexpr FramePart Whole(Piece piece, int colour, int relief = kBevel) {
   return {piece, kNear, kNear, kFar, kFar, colour, false, relief};
 }
-constexpr FramePart kDouble = Whole(Piece::DoublePanel, 14);
+constexpr FramePart kDouble = Whole(Piece::DoublePanel, kPanelFace);
 constexpr FramePart kTitle{Piece::TitleBar};
 constexpr FramePart kFlatBlue = Whole(Piece::Panel, 1, 0);
-constexpr FramePart kWideRaised = Whole(Piece::Panel, 14, 2);
+constexpr FramePart kWideRaised = Whole(Piece::Panel, kPanelFace, 2);
 
 // The client area under the title bar of types 1 and 3.
 constexpr Offset kInLeft{false, 1, 1}, kInRight{true, -1, -1}, kInBottom{true, -1, -1};
 constexpr FramePart kRaisedClient{Piece::Edge, kInLeft, {false, 1, 18}, kInRight, kInBottom};
 constexpr FramePart kRaisedClientPanel{Piece::Panel, kInLeft,   {false, 1, 18},
-                                       kInRight,     kInBottom, 14};
+                                       kInRight,     kInBottom, kPanelFace};
 // The client area of types 2 and 4: a sunken panel against the frame.
 constexpr FramePart Client(int colour) {
   return {Piece::Panel, {false, 1, 0}, {false, 1, 17}, {true, -1, 0}, {true, -1, 0}, colour, true};
@@ -56,7 +56,7 @@ constexpr FramePart kSunkenClient56{Piece::Edge, kInLeft, {false, 2, 18}, kInRig
 constexpr FramePart kRaisedClient6{
     Piece::Edge, {false, 1, 2}, {false, 2, 19}, {true, -1, -2}, {true, -1, -2}};
 
-constexpr FramePart kTitled0[] = {Whole(Piece::Panel, 14), kTitle};
+constexpr FramePart kTitled0[] = {Whole(Piece::Panel, kPanelFace), kTitle};
 constexpr FramePart kTitled1[] = {kDouble, kTitle, kRaisedClient};
 constexpr FramePart kTitled2[] = {kDouble, kTitle, Client(63)};
 constexpr FramePart kTitled3[] = {kFlatBlue, kRaisedClientPanel, kTitle};
@@ -66,16 +66,20 @@ constexpr FramePart kTitled6[] = {kWideRaised, kTitle, kSunkenClient56, kRaisedC
 constexpr std::span<const FramePart> kTitledFrames[] = {kTitled0, kTitled1, kTitled2, kTitled3,
                                                         kTitled4, kTitled5, kTitled6};
 
-constexpr FramePart kPlain0[] = {Whole(Piece::Panel, 14)};
-constexpr FramePart kPlain1[] = {
-    kDouble,
-    {Piece::EmptyTitleBar, {false, 1, 1}, {false, 1, 1}, {true, -1, -1}, {false, 1, 17}, 14},
-    kRaisedClient};
+constexpr FramePart kPlain0[] = {Whole(Piece::Panel, kPanelFace)};
+constexpr FramePart kPlain1[] = {kDouble,
+                                 {Piece::EmptyTitleBar,
+                                  {false, 1, 1},
+                                  {false, 1, 1},
+                                  {true, -1, -1},
+                                  {false, 1, 17},
+                                  kPanelFace},
+                                 kRaisedClient};
 constexpr FramePart kPlain2[] = {
     kFlatBlue,
     {Piece::Panel, {false, 1, 0}, {false, 1, 0}, {true, -1, 0}, {true, -1, 0}, 63, true}};
-constexpr FramePart kPlain3[] = {kFlatBlue,
-                                 {Piece::Panel, kInLeft, {false, 1, 2}, kInRight, kInBottom, 14}};
+constexpr FramePart kPlain3[] = {
+    kFlatBlue, {Piece::Panel, kInLeft, {false, 1, 2}, kInRight, kInBottom, kPanelFace}};
 constexpr FramePart kPlain4[] = {kDouble};
 constexpr FramePart kPlain5[] = {
     kWideRaised,
@@ -113,7 +117,7 @@ TitleStyle StyleOf(const Window& window, TitleLook look, const Desktop& desk) {
     case TitleLook::Active:
       return {window.type == 3 ? 1 : desk.colours[2], 63, sunken, sunken ? kBevel : 0};
     case TitleLook::Redrawn:
-      return {14, desk.colours[3], sunken, kBevel};
+      return {kPanelFace, desk.colours[3], sunken, kBevel};
     case TitleLook::Covered:
       return {10, 1, sunken, kBevel};
     case TitleLook::Restored:
