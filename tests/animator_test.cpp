@@ -16,7 +16,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using korvant_test::ChooseName, korvant_test::kEditorExit, korvant_test::kRectangle;
+using korvant_test::ChooseName, korvant_test::kEditorExit, korvant_test::kExitQuestion,
+    korvant_test::kRectangle;
 using korvant_test::Outcome;
 
 class Animator : public korvant_test::HeadlessRun {
@@ -48,8 +49,8 @@ TEST_F(Animator, StartScreenThenExitWithYes) {
 
 TEST_F(Animator, ExitAnswersOtherThanYesReturnToTheEditor) {
   for (const char* answer : {"key Esc\n", "click 233 213\n", "key n\n"}) {
-    const Outcome run = Run(std::string("dump before\nkey f\nwait 300\nkey x\nwait 500\n") +
-                            answer + "wait 500\ndump after\n" + kEditorExit);
+    const Outcome run = Run(std::string("dump before\n") + kExitQuestion + answer +
+                            "wait 500\ndump after\n" + kEditorExit);
     ASSERT_EQ(run.status, 0) << answer << run.err;
     EXPECT_EQ(DumpedArea("after", 200, 20, 430, 310), DumpedArea("before", 200, 20, 430, 310))
         << answer;
@@ -57,7 +58,7 @@ TEST_F(Animator, ExitAnswersOtherThanYesReturnToTheEditor) {
 }
 
 TEST_F(Animator, RunsUntilTheExitIsConfirmed) {
-  const Outcome run = Run("key f\nwait 300\nkey x\nwait 500\nkey Esc\n", "--idle-exit 500");
+  const Outcome run = Run(kExitQuestion + std::string("key Esc\n"), "--idle-exit 500");
   EXPECT_EQ(run.status, 3) << "the editor ended without a yes";
 }
 

@@ -6,8 +6,10 @@
 
 namespace korvant_test {
 
+// File, Exit: the exit question open.
+inline constexpr char kExitQuestion[] = "key f\nwait 300\nkey x\nwait 500\n";
 // File, Exit, then Yes.
-inline constexpr char kEditorExit[] = "key f\nwait 300\nkey x\nwait 500\nkey y\n";
+inline const std::string kEditorExit = std::string(kExitQuestion) + "key y\n";
 
 // The Rectangle tool, and a rectangle from (100, 100) to (200, 200): five points.
 inline constexpr char kRectangle[] =
