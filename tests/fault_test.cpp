@@ -273,12 +273,14 @@ TEST_F(FaultRuns, AFailedSaveKeepsTheOldDrawingWhole) {
   const std::string script =
       std::string("wait 500\n") + kRectangle + "key f\nwait 300\nkey s\n" + ChooseName("old.2de") +
       "key f\nwait 300\nkey s\n" + ChooseName("copy.2de") + "key f\nwait 300\nkey o\n" +
-      ChooseName("big.2de") + "key f\nwait 300\nkey s\n" + ChooseName("old.2de") + kEditorExit;
+      ChooseName("big.2de") + "key f\nwait 300\nkey s\n" + ChooseName("old.2de");
   for (const auto& c : cases) {
     for (const std::string& name : Ending(".2DE")) fs::remove(At(name));
     scratch_.Write("big.2de", big);
-    const Outcome run = Run(Bin("animator"), script,
-                            OnDriveD("--fail-writes-after " + std::to_string(kBefore + c.room)));
+    // A save that fails is told in a box, which the "o" closes.
+    const Outcome run =
+        Run(Bin("animator"), script + (c.replaced ? "" : "key o\nwait 500\n") + kEditorExit,
+            OnDriveD("--fail-writes-after " + std::to_string(kBefore + c.room)));
     ASSERT_EQ(run.status, 0) << c.what << run.err;
     const std::string copy = ReadFile(At("COPY.2DE"));
     ASSERT_EQ(copy.size(), 44u) << c.what;
@@ -288,27 +290,39 @@ TEST_F(FaultRuns, AFailedSaveKeepsTheOldDrawingWhole) {
 }
 
 // Two frames: 128000 bytes of screens.
-TEST_F(FaultRuns, AFailedRenderLeavesNoFileAndSaysSo) {
+TEST_F(FaultRuns, AFailedRenderKeepsTheOldFileAndSaysSo) {
   const std::string draw = std::string("wait 500\n") + kRectangle +
                            "key n\nwait 300\ndrag 300 100 400 200 10\nwait 300\n" +
                            "key *\nwait 300\nkey r\n" + ChooseName("anim", 100, 60) +
                            "wait 700\ndump shown\n";
   const std::string answer = "key o\nwait 500\ndump answered\n";
 
-  // The box a real full disk gives, for the same file.
+  // The box a device in the file's place gives, for the same file: nothing is written
+  // through to it.
   fs::create_symlink("/dev/full", At("ANIM.2DA"));
   Outcome run = Run(Bin("animator"), draw + answer + kEditorExit, OnDriveD());
   ASSERT_EQ(run.status, 0) << run.err;
   const std::vector<int> fullDiskBox = Screen("shown");
   ASSERT_FALSE(fullDiskBox.empty());
-  EXPECT_EQ(Ending(".2DA"), std::vector<std::string>{});
+  EXPECT_EQ(fs::read_symlink(At("ANIM.2DA")), "/dev/full");
+  fs::remove(At("ANIM.2DA"));
 
   run = Run(Bin("animator"), draw + answer + kEditorExit, OnDriveD("--fail-writes-after 100000"));
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(Ending(".2DA"), std::vector<std::string>{}) << "half an animation is erased";
+  EXPECT_EQ(Ending(".2DA"), std::vector<std::string>{}) << "half an animation is no file";
   EXPECT_EQ(Screen("shown"), fullDiskBox) << "Cannot write D:\\ANIM.2da";
   const std::vector<int> editor = Screen("answered");
   EXPECT_NE(editor, fullDiskBox);
+
+  // Over an old animation, the disk filling up: the old one stays as it was.
+  const std::string old(64000, '\x05');
+  scratch_.Write("ANIM.2da", old);
+  run = Run(Bin("animator"), draw + answer + kEditorExit, OnDriveD("--fail-writes-after 100000"));
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(Screen("shown"), fullDiskBox);
+  EXPECT_EQ(ReadFile(At("ANIM.2da")), old);
+  EXPECT_EQ(Ending(".$$$"), std::vector<std::string>{});
+  fs::remove(At("ANIM.2da"));
 
   run = Run(Bin("animator"), draw + kEditorExit, OnDriveD("--fail-writes-after 128000"));
   ASSERT_EQ(run.status, 0) << run.err;
