@@ -20,17 +20,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr char kMarkName[] = "user.korvant.temporary";
-constexpr char kMark[] = "save";
-
 std::string TemporaryName(int number) {
   return "SAVE" + (number == 0 ? std::string() : std::to_string(number)) + ".$$$";
 }
 
 bool CarriesMark(int fd) {
-  char value[sizeof kMark] = {};
-  return fgetxattr(fd, kMarkName, value, sizeof value) == sizeof kMark - 1 &&
-         std::string_view(value, sizeof kMark - 1) == kMark;
+  char value[sizeof kTemporaryMark] = {};
+  return fgetxattr(fd, kTemporaryMarkName, value, sizeof value) == sizeof kTemporaryMark - 1 &&
+         std::string_view(value, sizeof kTemporaryMark - 1) == kTemporaryMark;
 }
 
 // Removes `path` when it is a temporary of ours that no save holds: a plain file
@@ -109,7 +106,7 @@ bool FileReplacement::Begin(const fs::path& target, DosFile& file, std::uint32_t
     }
     // Locked before it is marked: a marked temporary that nobody holds is stale.
     flock(fd, LOCK_EX | LOCK_NB);
-    fsetxattr(fd, kMarkName, kMark, sizeof kMark - 1, 0);
+    fsetxattr(fd, kTemporaryMarkName, kTemporaryMark, sizeof kTemporaryMark - 1, 0);
     temporary_ = candidate;
     lock_ = dup(fd);
     std::FILE* handle = lock_ < 0 ? nullptr : fdopen(fd, "w+b");
@@ -147,7 +144,7 @@ bool FileReplacement::Finish(bool writable) {
     return false;
   }
   // The file under its new name is ours no longer.
-  fremovexattr(lock_, kMarkName);
+  fremovexattr(lock_, kTemporaryMarkName);
   Release();
   return true;
 }

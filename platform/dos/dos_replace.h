@@ -24,6 +24,10 @@ namespace platform {
 // file this user may not write.
 std::optional<std::filesystem::path> ReplacedFile(std::string_view dosName, bool readOnlyToo);
 
+// Our mark: this extended attribute with this value.
+inline constexpr char kTemporaryMarkName[] = "user.korvant.temporary";
+inline constexpr char kTemporaryMark[] = "save";
+
 // The temporary names tried, "SAVE.$$$", "SAVE1.$$$" ... "SAVE9999.$$$".
 inline constexpr int kLastTemporaryNumber = 9999;
 bool IsTemporaryName(std::string_view name);
