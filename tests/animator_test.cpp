@@ -1,6 +1,6 @@
 // The editor program end to end: its start-up screen, the way out, frames and files.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <linux/fs.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
@@ -125,7 +125,8 @@ TEST_F(Animator, SaveThenOpenGivesTheSameFile) {
   EXPECT_EQ(DumpedArea("opened", 90, 90, 210, 210), DumpedArea("drawn", 90, 90, 210, 210));
 }
 
-constexpr char kRectangle[] = "key t\nwait 300\nkey r\nwait 300\ndrag 100 100 200 200 10\nwait 300\n";
+constexpr char kRectangle[] =
+    "key t\nwait 300\nkey r\nwait 300\ndrag 100 100 200 200 10\nwait 300\n";
 constexpr std::size_t kRectangleBytes = 2 + 2 + 5 * 4 * 2;
 
 std::string SaveAs(const char* name) {

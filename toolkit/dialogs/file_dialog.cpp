@@ -258,8 +258,8 @@ std::string JoinedPath(const FileDialogState& d) {
 // joined to the directory shown.
 std::string TypedPath(const FileDialogState& d) {
   const std::string& name = d.nameText;
-  const bool own = (name.size() >= 2 && name[1] == ':') || name.front() == '\\' ||
-                   name.front() == '/';
+  const bool own =
+      (name.size() >= 2 && name[1] == ':') || name.front() == '\\' || name.front() == '/';
   return own ? Cut(platform::ExpandPath(name)) : JoinedPath(d);
 }
 
