@@ -361,6 +361,14 @@ TEST_F(DrawingFiles, ALoadBeyondTheHeapKeepsWhatFitsAndSaysSoOnce) {
   // ten points; the second frame finds no room.
   EXPECT_EQ(editor.frameCount, 1);
   EXPECT_EQ(editor.currentFrame->pointCount, 10);
+  // A save over that file would cut it to what fitted: the editor asks first.
+  EXPECT_TRUE(animator::SavesOverPartialRead("d:\\big.2de"));
+  EXPECT_TRUE(animator::SavesOverPartialRead("D:\\BIG"));
+  EXPECT_FALSE(animator::SavesOverPartialRead("D:\\OTHER.2DE"));
+  config.heapBytes = 16u << 20;
+  animator::LoadDrawing("D:\\BIG.2DE", Desk());
+  EXPECT_EQ(editor.frameCount, 2);
+  EXPECT_FALSE(animator::SavesOverPartialRead("D:\\BIG.2DE")) << "read whole this time";
 }
 
 TEST(AnimationFiles, ImagesFollowEachOtherWithoutAHeader) {

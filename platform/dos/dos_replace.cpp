@@ -30,6 +30,18 @@ bool CarriesMark(int fd) {
          std::string_view(value, sizeof kTemporaryMark - 1) == kTemporaryMark;
 }
 
+// A name TemporaryName gives.
+bool IsTemporaryName(std::string_view name) {
+  if (!name.starts_with("SAVE") || !name.ends_with(".$$$")) return false;
+  const std::string_view digits = name.substr(4, name.size() - 8);
+  if (digits.empty()) return name.size() == 8;
+  if (digits.size() > 4 || digits[0] == '0') return false;
+  for (const char c : digits) {
+    if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+  }
+  return true;
+}
+
 // Removes `path` when it is a temporary of ours that no save holds: a plain file
 // (not a link) with our mark whose lock is free, and still the entry of that name.
 void RemoveIfStale(const fs::path& path) {
@@ -53,17 +65,6 @@ void RemoveStaleTemporaries(const fs::path& folder) {
 }
 
 }  // namespace
-
-bool IsTemporaryName(std::string_view name) {
-  if (!name.starts_with("SAVE") || !name.ends_with(".$$$")) return false;
-  const std::string_view digits = name.substr(4, name.size() - 8);
-  if (digits.empty()) return name.size() == 8;
-  if (digits.size() > 4 || digits[0] == '0') return false;
-  for (const char c : digits) {
-    if (!std::isdigit(static_cast<unsigned char>(c))) return false;
-  }
-  return true;
-}
 
 std::optional<fs::path> ReplacedFile(std::string_view dosName, bool readOnlyToo) {
   std::optional<fs::path> host = HostPathForNew(dosName);

@@ -30,7 +30,6 @@ inline constexpr char kTemporaryMark[] = "save";
 
 // The temporary names tried, "SAVE.$$$", "SAVE1.$$$" ... "SAVE9999.$$$".
 inline constexpr int kLastTemporaryNumber = 9999;
-bool IsTemporaryName(std::string_view name);
 
 class FileReplacement {
  public:
