@@ -21,7 +21,6 @@
 #include "platform/host/script.h"
 #include "platform/machine/halt.h"
 #include "platform/pc.h"
-#include "platform/services.h"
 #include "toolkit/core/desktop.h"
 #include "toolkit/core/windows.h"
 
@@ -77,17 +76,15 @@ void Add(Event::Kind kind, std::uint64_t later, ScreenPoint at = {}) {
 }
 
 // The mouse of one tool use: press, drag, release; then a click for a moved area.
-// Returns when, from now, the last of it is due.
-std::uint64_t ScriptUse(const ToolUse& use) {
+void ScriptUse(const ToolUse& use) {
   Add(Event::Kind::Move, 0, use.press);
   Add(Event::Kind::Press, 0);
   Add(Event::Kind::Move, kStepMs, use.release);
   Add(Event::Kind::Release, 2 * kStepMs);
-  if (use.tool != animator::kMoveAreaTool) return 2 * kStepMs;
+  if (use.tool != animator::kMoveAreaTool) return;
   Add(Event::Kind::Move, 3 * kStepMs, use.drop);
   Add(Event::Kind::Press, 4 * kStepMs);
   Add(Event::Kind::Release, 5 * kStepMs);
-  return 5 * kStepMs;
 }
 
 // Presses the report's "~O~k" once it waits (the Optimize window's own wait is
@@ -115,41 +112,20 @@ class DrivingDesktop : public animator::EditorDesktop {
   bool answered_ = false;
 };
 
-struct Point {
-  std::int16_t x, y;
-  std::uint8_t colour, kind;
-  bool operator==(const Point&) const = default;
-};
-using Drawing = std::vector<std::vector<Point>>;
-
-// The model's frames, checked to be whole chains whose counts are their points.
-Drawing Frames() {
-  Drawing drawing;
-  for (const animator::FrameNode* f = editor.firstFrame; f; f = f->next) {
-    std::vector<Point>& points = drawing.emplace_back();
-    for (const animator::PointNode* p = f->first; p; p = p->next) {
-      points.push_back({p->x, p->y, p->colour, p->kind});
-    }
-    if (static_cast<std::size_t>(f->pointCount) != points.size()) {
-      Fail("a frame whose count is not its points");
-    }
-  }
-  if (drawing.empty() || static_cast<std::size_t>(editor.frameCount) != drawing.size()) {
-    Fail("a drawing whose count is not its frames");
-  }
-  return drawing;
-}
+using korvant_fuzz::Drawing;
+using korvant_fuzz::DrawnPoint;
+using korvant_fuzz::Frames;
 
 // After a run that went to its end, no three line points in a row lie on one line.
 void CheckOptimized(std::size_t before) {
-  const std::vector<Point> frame = Frames().back();
+  const std::vector<DrawnPoint> frame = Frames().back();
   if (animator::optimizeRun.interrupted) Fail("an Optimize run stopped with no input");
   if (static_cast<std::size_t>(animator::optimizeRun.deleted) + frame.size() != before ||
       static_cast<std::size_t>(animator::optimizeRun.remaining) != frame.size()) {
     Fail("an Optimize report that does not account for every point");
   }
   for (std::size_t i = 0; i + 2 < frame.size(); ++i) {
-    const Point &p = frame[i], &q = frame[i + 1], &r = frame[i + 2];
+    const DrawnPoint &p = frame[i], &q = frame[i + 1], &r = frame[i + 2];
     if (p.kind == animator::KindLine && q.kind == animator::KindLine &&
         r.kind == animator::KindLine && animator::Collinear(p.x, p.y, q.x, q.y, r.x, r.y)) {
       Fail("a spare point left by Optimize");
@@ -157,25 +133,14 @@ void CheckOptimized(std::size_t before) {
   }
 }
 
+// As the editor's main loop runs a tool: once a button is down, and until none is.
 void RunTool(const ToolUse& use, korvant::Desktop& desk) {
-  const std::uint64_t end = platform::ThePc().host->Now() + ScriptUse(use);
+  ScriptUse(use);
   int x = 0, y = 0;
   std::uint16_t buttons = 0;
   animator::WaitMouse(x, y, buttons, false, desk);
-  switch (use.tool) {
-    case animator::kMoveAreaTool:
-      animator::MoveArea(desk);
-      break;
-    case animator::kDeleteAreaTool:
-      animator::DeleteArea(desk);
-      break;
-    default:
-      animator::PickPoint(use.tool, desk);
-      break;
-  }
-  // A tool may be done before its input is: the next starts with the buttons up.
-  const std::uint64_t now = platform::ThePc().host->Now();
-  if (now <= end) platform::Delay(static_cast<std::uint32_t>(end - now + 1));
+  animator::screen.currentTool = use.tool;
+  animator::ToolDispatch(desk);
 }
 
 }  // namespace
