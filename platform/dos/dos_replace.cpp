@@ -34,7 +34,7 @@ bool CarriesMark(int fd) {
 bool IsTemporaryName(std::string_view name) {
   if (!name.starts_with("SAVE") || !name.ends_with(".$$$")) return false;
   const std::string_view digits = name.substr(4, name.size() - 8);
-  if (digits.empty()) return name.size() == 8;
+  if (digits.empty()) return true;
   if (digits.size() > 4 || digits[0] == '0') return false;
   for (const char c : digits) {
     if (!std::isdigit(static_cast<unsigned char>(c))) return false;
@@ -43,12 +43,14 @@ bool IsTemporaryName(std::string_view name) {
 }
 
 // Removes `path` when it is a temporary of ours that no save holds: a plain file
-// (not a link) with our mark whose lock is free, and still the entry of that name.
+// (not a link, never opened when it is a device or a pipe) with our mark whose lock
+// is free, and still the entry of that name.
 void RemoveIfStale(const fs::path& path) {
+  struct stat named {};
+  if (lstat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode)) return;
   const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return;
-  struct stat opened {
-  }, named{};
+  struct stat opened {};
   if (fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && CarriesMark(fd) &&
       flock(fd, LOCK_EX | LOCK_NB) == 0 && lstat(path.c_str(), &named) == 0 &&
       named.st_dev == opened.st_dev && named.st_ino == opened.st_ino) {
