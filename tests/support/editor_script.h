@@ -33,4 +33,9 @@ inline std::string ChooseName(const std::string& name, int left = 50, int top = 
          "\nwait 300\ntype " + name + "\nwait 100\nkey Enter\n" + settle;
 }
 
+// File, Save, and `name` chosen in the dialog at (50, 50).
+inline std::string SaveAs(const std::string& name) {
+  return "key f\nwait 300\nkey s\n" + ChooseName(name);
+}
+
 }  // namespace korvant_test

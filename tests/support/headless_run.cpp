@@ -12,7 +12,7 @@ Outcome HeadlessRun::RunHeadless(const fs::path& program, const std::string& scr
   return RunProgram(program,
                     "--headless --script '" + file.string() + "' --shots '" +
                         scratch_.path().string() + "' " + options,
-                    scratch_.path(), "", cwd.empty() ? scratch_.path() : cwd);
+                    scratch_.path(), "", scratch_.path() / cwd);
 }
 
 fs::path HeadlessRun::Bin(const char* program) {

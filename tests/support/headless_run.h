@@ -15,15 +15,18 @@ namespace korvant_test {
 
 class HeadlessRun : public ::testing::Test {
  protected:
-  // Runs `program` headless on `script` and `options`, in the folder `cwd` (the scratch
-  // folder when empty); the script's shots and dumps go to the scratch folder.
+  // Runs `program` headless on `script` and `options`, started in the folder `cwd` of
+  // the scratch folder (the scratch folder itself when empty); the script's shots and
+  // dumps go to the scratch folder.
   Outcome RunHeadless(const std::filesystem::path& program, const std::string& script,
                       const std::string& options = "", const std::filesystem::path& cwd = {});
   // A built program.
   static std::filesystem::path Bin(const char* program);
   // `options` with the scratch folder as drive D:, where the editor's file dialog starts.
   std::string OnDriveD(const std::string& options = "") const;
-  std::filesystem::path At(const std::string& name) const { return scratch_.path() / name; }
+  std::filesystem::path At(const std::filesystem::path& relative) const {
+    return scratch_.path() / relative;
+  }
   // The colour numbers of a rectangle (corners included) of the dump `name`, row by
   // row; empty when the dump is missing.
   std::vector<int> DumpedArea(const std::string& name, int x1, int y1, int x2, int y2) const;
