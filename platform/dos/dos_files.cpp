@@ -105,18 +105,6 @@ std::size_t Readable(const DosFile& file, std::size_t wanted, bool& failing) {
   return static_cast<std::size_t>(*bad - from);
 }
 
-// The attributes DOS shows for a host entry: directory; read-only when this user
-// cannot write it; hidden when its name starts with ".".
-std::uint8_t AttributesOf(const std::filesystem::path& host) {
-  std::error_code ec;
-  std::uint8_t attr = 0;
-  if (std::filesystem::is_directory(host, ec)) attr |= kDirectory;
-  if (access(host.c_str(), W_OK) != 0) attr |= kReadOnly;
-  const std::string file = host.filename().string();
-  if (!file.empty() && file[0] == '.' && file != "." && file != "..") attr |= kHidden;
-  return attr;
-}
-
 }  // namespace
 
 void OpenFile(DosFile& file, std::string_view name, OpenMode mode, std::uint32_t recordSize) {
@@ -214,6 +202,16 @@ std::optional<std::uint8_t> FileAttributes(std::string_view name) {
     return std::nullopt;
   }
   return AttributesOf(*host);
+}
+
+std::uint8_t AttributesOf(const std::filesystem::path& host) {
+  std::error_code ec;
+  std::uint8_t attr = 0;
+  if (std::filesystem::is_directory(host, ec)) attr |= kDirectory;
+  if (access(host.c_str(), W_OK) != 0) attr |= kReadOnly;
+  const std::string file = host.filename().string();
+  if (!file.empty() && file[0] == '.' && file != "." && file != "..") attr |= kHidden;
+  return attr;
 }
 
 }  // namespace platform

@@ -44,5 +44,8 @@ void CloseFile(DosFile& file);
 void EraseFile(std::string_view name);
 // The attributes of a file or directory, nullopt (and error 2 or 3) when missing.
 std::optional<std::uint8_t> FileAttributes(std::string_view name);
+// The attributes DOS shows for a host entry: directory; read-only when this user
+// cannot write it; hidden when its name starts with ".".
+std::uint8_t AttributesOf(const std::filesystem::path& host);
 
 }  // namespace platform
