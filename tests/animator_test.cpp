@@ -27,6 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 using korvant_test::ChooseName, korvant_test::kEditorExit, korvant_test::kExitQuestion,
     korvant_test::kRectangle, korvant_test::SaveAs;
+using korvant_test::NamesEnding;
 using korvant_test::Outcome;
 
 class Animator : public korvant_test::HeadlessRun {
@@ -243,15 +244,6 @@ std::map<std::string, std::string> Files(const fs::path& folder) {
   return files;
 }
 
-// The names in `folder` ending in ".$$$".
-std::vector<std::string> Temporaries(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& [name, bytes] : korvant_test::FolderListing(folder)) {
-    if (name.ends_with(".$$$")) names.push_back(name);
-  }
-  return names;
-}
-
 TEST_F(Animator, SavingOverALinkReplacesTheFileItLeadsTo) {
   const fs::path target = scratch_.Write("real/PIC.2DE", "the old drawing");
   fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
@@ -263,8 +255,8 @@ TEST_F(Animator, SavingOverALinkReplacesTheFileItLeadsTo) {
   EXPECT_EQ(korvant_test::ReadFile(target).size(), kRectangleBytes);
   EXPECT_EQ(fs::status(target).permissions(),
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-  EXPECT_EQ(Temporaries(scratch_.path()), std::vector<std::string>{});
-  EXPECT_EQ(Temporaries(At("real")), std::vector<std::string>{});
+  EXPECT_EQ(NamesEnding(scratch_.path(), ".$$$"), std::vector<std::string>{});
+  EXPECT_EQ(NamesEnding(At("real"), ".$$$"), std::vector<std::string>{});
 }
 
 // Temporaries of ours left by saves that died go with the next save into their folder;
@@ -359,7 +351,7 @@ TEST_F(Animator, ASaveThatCannotWriteItsFileSaysSo) {
     EXPECT_EQ(korvant_test::PixelsMissing(box, korvant_test::ReadDump(At("told.pgm"))), 0u);
     EXPECT_GT(korvant_test::PixelsMissing(box, korvant_test::ReadDump(At("answered.pgm"))), 0u);
     EXPECT_EQ(Files(scratch_.path()), before);
-    for (const std::string& name : Temporaries(scratch_.path())) fs::remove(At(name));
+    for (const std::string& name : NamesEnding(scratch_.path(), ".$$$")) fs::remove(At(name));
   }
 }
 

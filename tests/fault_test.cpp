@@ -184,18 +184,8 @@ TEST(FaultOptions, TheSettingsReachThePcConfig) {
 class FaultRuns : public korvant_test::HeadlessRun {
  protected:
   // The names in the scratch folder that end in `suffix`, whatever their case.
-  std::vector<std::string> Ending(std::string suffix) const {
-    const auto upper = [](std::string text) {
-      for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-      return text;
-    };
-    suffix = upper(suffix);
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(scratch_.path())) {
-      const std::string name = upper(entry.path().filename().string());
-      if (name.ends_with(suffix)) names.push_back(entry.path().filename().string());
-    }
-    return names;
+  std::vector<std::string> Ending(std::string_view suffix) const {
+    return korvant_test::NamesEnding(scratch_.path(), suffix);
   }
 };
 

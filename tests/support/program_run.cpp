@@ -2,6 +2,8 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -24,6 +26,22 @@ std::map<std::string, std::string> FolderListing(const std::filesystem::path& fo
                                                                : ReadFile(path);
   }
   return entries;
+}
+
+std::vector<std::string> NamesEnding(const std::filesystem::path& folder, std::string_view suffix) {
+  const auto upper = [](std::string_view text) {
+    std::string result(text);
+    for (char& c : result) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return result;
+  };
+  const std::string wanted = upper(suffix);
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (upper(name).ends_with(wanted)) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 std::vector<std::uint8_t> ReadDump(const std::filesystem::path& path) {

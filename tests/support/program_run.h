@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace korvant_test {
@@ -19,6 +20,8 @@ std::string ReadFile(const std::filesystem::path& path);
 // What a host folder holds: each name and its file's bytes, "<dir>" for a folder,
 // "-> TARGET" for a link.
 std::map<std::string, std::string> FolderListing(const std::filesystem::path& folder);
+// The names in `folder` that end in `suffix`, whatever their case, sorted.
+std::vector<std::string> NamesEnding(const std::filesystem::path& folder, std::string_view suffix);
 
 // The colour numbers of a 640 x 480 screen a script's `dump` wrote, row by row; empty
 // when the file is missing or is not such a dump.
