@@ -68,13 +68,6 @@ std::uint8_t ColourBits(int colour) {
   return static_cast<std::uint8_t>(colour & GetMaxColor());
 }
 
-void Plot(int x, int y, std::uint8_t colour, int writeMode) {
-  platform::Vga& vga = Screen();
-  if (x < 0 || y < 0 || x >= vga.Width() || y >= vga.Height()) return;
-  std::uint8_t& p = vga.Pixels()[static_cast<std::size_t>(y) * vga.Width() + x];
-  p = writeMode == kXorPut ? static_cast<std::uint8_t>(p ^ colour) : colour;
-}
-
 int InstallUserDriver(std::string_view name) {
   for (std::size_t i = 0; i < state.userDrivers.size(); ++i) {
     if (SameName(state.userDrivers[i].name, name)) {
