@@ -177,6 +177,7 @@ BENCHMARK(ThousandCharacters)->Arg(graph::kDefaultFont)->Arg(graph::kSmallFont);
 void PresentFrame(benchmark::State& state) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   setenv("SDL_RENDER_DRIVER", "software", 1);
+  setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);  // the window's pixels in memory, no GL
   platform::HostOptions options;
   options.scale = 1;
   std::string error;

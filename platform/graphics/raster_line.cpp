@@ -81,12 +81,20 @@ void RasterLine(const Surface& screen, int x1, int y1, int x2, int y2, const Pen
   const std::int64_t major = xMajor ? dx : dy, minor = xMajor ? dy : dx;
   std::int64_t first = 0, end = last ? major : major - 1;
   if (end < 0) return;
-  ClipMajor(xMajor ? x1 : y1, xMajor ? sx : sy, xMajor ? screen.width : screen.height, first, end);
-  ClipMinor(xMajor ? y1 : x1, xMajor ? sy : sx, xMajor ? screen.height : screen.width, minor, major,
-            first, end);
-  if (first > end) return;
-  const std::int64_t numerator = 2 * first * minor + major, denominator = 2 * major;
-  const std::int64_t q = major == 0 ? 0 : numerator / denominator;
+  if (!screen.Contains(x1, y1) || !screen.Contains(x2, y2)) {
+    ClipMajor(xMajor ? x1 : y1, xMajor ? sx : sy, xMajor ? screen.width : screen.height, first,
+              end);
+    ClipMinor(xMajor ? y1 : x1, xMajor ? sy : sx, xMajor ? screen.height : screen.width, minor,
+              major, first, end);
+    if (first > end) return;
+  }
+  // The minor steps taken and the error at the first step drawn.
+  std::int64_t q = 0, error = major;
+  if (first > 0) {
+    const std::int64_t numerator = 2 * first * minor + major;
+    q = numerator / (2 * major);
+    error = numerator % (2 * major);
+  }
   const std::int64_t majorAt = (xMajor ? x1 : y1) + (xMajor ? sx : sy) * first;
   const std::int64_t minorAt = (xMajor ? y1 : x1) + (xMajor ? sy : sx) * q;
   const std::int64_t x = xMajor ? majorAt : minorAt, y = xMajor ? minorAt : majorAt;
@@ -97,9 +105,9 @@ void RasterLine(const Surface& screen, int x1, int y1, int x2, int y2, const Pen
                   xMajor ? sy * width : sx,
                   first,
                   end,
-                  major == 0 ? 0 : numerator % denominator,
+                  error,
                   2 * minor,
-                  std::max<std::int64_t>(denominator, 1)};
+                  std::max<std::int64_t>(2 * major, 1)};
   const bool patterned = pen.pattern != 0xFFFF, xorMode = pen.writeMode == kXorPut;
   if (!patterned && !xorMode && minor == 0 && xMajor) {
     std::memset(screen.pixels + walk.at + (sx > 0 ? 0 : first - end), pen.colour,

@@ -1,7 +1,7 @@
 // The SDL2 window: the screen at a whole-number scale (nearest neighbour, letterboxed,
 // sharp on high-DPI screens), uploaded to a streaming texture only when it changed
-// and at most once a display refresh; BIOS keys from the keyboard; the pointer mapped
-// back to screen pixels; Alt+Enter full screen; F12 screenshot; closing the window
+// (only the rows that changed) and at most once a display refresh; BIOS keys from the keyboard; the
+// pointer mapped back to screen pixels; Alt+Enter full screen; F12 screenshot; closing the window
 // is a quit request. Text-mode keys come from the terminal as well as the window.
 // The sound card plays on the audio device when sound is on.
 #include "platform/host/sdl_host.h"
@@ -12,10 +12,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <span>
+#include <vector>
 
 #include "platform/host/image_files.h"
 #include "platform/machine/cp437.h"
@@ -214,8 +217,10 @@ class SdlHost final : public Host {
     const std::uint64_t now = Now();
     if (!force && now - lastPresent_ < kRefreshMs) return;
     Upload(pc);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
+    if (!texture_ || !TextureFillsWindow()) {
+      SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+      SDL_RenderClear(renderer_);
+    }
     if (texture_) SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
     SDL_RenderPresent(renderer_);
     shownVersion_ = ScreenVersion();
@@ -240,6 +245,21 @@ class SdlHost final : public Host {
     return std::max(1, std::min(bounds.w / kLogicalWidth, (bounds.h - 40) / kLogicalHeight));
   }
 
+  // Whether the texture, stretched over the logical screen, covers every pixel of the
+  // window, so that nothing of the last frame can show beside it without a clear.
+  bool TextureFillsWindow() const {
+    int width = 0, height = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) return false;
+    SDL_Rect viewport;
+    SDL_RenderGetViewport(renderer_, &viewport);
+    float scaleX = 1, scaleY = 1;
+    SDL_RenderGetScale(renderer_, &scaleX, &scaleY);
+    return viewport.x == 0 && viewport.y == 0 && viewport.w * scaleX >= width &&
+           viewport.h * scaleY >= height;
+  }
+
+  // Converts and uploads the band of rows from the first that changed since the last
+  // upload to the last; all of them when the colours changed.
   void Upload(Pc& pc) {
     const int width = pc.vga.Width(), height = pc.vga.Height();
     if (width == 0) {  // text mode shows a blank screen in the window
@@ -252,15 +272,36 @@ class SdlHost final : public Host {
       if (texture_) SDL_DestroyTexture(texture_);
       texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                    width, height);
+      // Every pixel is opaque: a copy, not a blend.
+      if (texture_) SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
       textureWidth_ = width, textureHeight_ = height;
+      uploaded_.clear();
     }
     if (!texture_) return;
+    std::vector<std::uint8_t> frame = pc.PixelsWithCursor();
+    const std::array<std::uint32_t, 256> colours = pc.vga.ScreenColours();
+    const auto rowBytes = static_cast<std::size_t>(width);
+    int top = 0, bottom = height - 1;
+    if (uploaded_.size() == frame.size() && colours == uploadedColours_) {
+      auto same = [&](int y) {
+        const std::size_t at = static_cast<std::size_t>(y) * rowBytes;
+        return std::memcmp(frame.data() + at, uploaded_.data() + at, rowBytes) == 0;
+      };
+      while (top <= bottom && same(top)) ++top;
+      while (bottom > top && same(bottom)) --bottom;
+      if (top > bottom) return;
+    }
+    SDL_Rect band{0, top, width, bottom - top + 1};
     void* target = nullptr;
     int pitch = 0;
-    if (SDL_LockTexture(texture_, nullptr, &target, &pitch) != 0) return;
-    pc.vga.ToArgb(pc.PixelsWithCursor(), static_cast<std::uint32_t*>(target),
+    if (SDL_LockTexture(texture_, &band, &target, &pitch) != 0) return;
+    pc.vga.ToArgb(std::span(frame).subspan(static_cast<std::size_t>(top) * rowBytes,
+                                           static_cast<std::size_t>(band.h) * rowBytes),
+                  static_cast<std::uint32_t*>(target),
                   static_cast<std::size_t>(pitch) / sizeof(std::uint32_t));
     SDL_UnlockTexture(texture_);
+    uploaded_ = std::move(frame);
+    uploadedColours_ = colours;
   }
 
   void Deliver(ScriptEvent event) { ThePc().Deliver(event); }
@@ -378,6 +419,8 @@ class SdlHost final : public Host {
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   int textureWidth_ = 0, textureHeight_ = 0;
+  std::vector<std::uint8_t> uploaded_;  // the pixels in the texture, the pointer's included
+  std::array<std::uint32_t, 256> uploadedColours_{};
   std::uint64_t start_ = 0;
   std::uint64_t shownVersion_ = ~std::uint64_t{0};
   std::uint64_t lastPresent_ = 0;
