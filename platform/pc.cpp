@@ -124,10 +124,15 @@ std::vector<std::uint8_t> Pc::ScreenRgb() const {
 }
 
 std::vector<std::uint8_t> Pc::PixelsWithCursor() const {
-  std::vector<std::uint8_t> pixels(vga.Pixels().begin(), vga.Pixels().end());
+  std::vector<std::uint8_t> pixels;
+  PixelsWithCursor(pixels);
+  return pixels;
+}
+
+void Pc::PixelsWithCursor(std::vector<std::uint8_t>& pixels) const {
+  pixels.assign(vga.Pixels().begin(), vga.Pixels().end());
   const std::uint8_t allBits = vga.Mode() == VideoMode::Linear256 ? 0xFF : 0x0F;
   mouse.DrawCursor(pixels, vga.Width(), vga.Height(), allBits);
-  return pixels;
 }
 
 void Pc::TakeShot(const ScriptEvent& event) const {

@@ -122,8 +122,10 @@ struct Pc {
   void EndPoll();
   // The screen as the host would show it, 8-bit RGB, without the mouse cursor.
   std::vector<std::uint8_t> ScreenRgb() const;
-  // The framebuffer with the mouse cursor drawn in, when it is visible.
+  // The framebuffer with the mouse cursor drawn in, when it is visible; the second
+  // into `pixels`, whose room is kept from call to call.
   std::vector<std::uint8_t> PixelsWithCursor() const;
+  void PixelsWithCursor(std::vector<std::uint8_t>& pixels) const;
 
  private:
   void TakeShot(const ScriptEvent& event) const;

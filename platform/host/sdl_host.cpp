@@ -258,6 +258,18 @@ class SdlHost final : public Host {
            viewport.h * scaleY >= height;
   }
 
+  // The conversion's pixels are 0xFFRRGGBB, the same bytes as the window's own format
+  // when that has no alpha: textures in it copy to the window with nothing converted.
+  Uint32 TextureFormat() const {
+    const Uint32 windowFormat = SDL_GetWindowPixelFormat(window_);
+    SDL_RendererInfo info;
+    if (windowFormat == SDL_PIXELFORMAT_RGB888 && SDL_GetRendererInfo(renderer_, &info) == 0) {
+      const std::span formats(info.texture_formats, info.num_texture_formats);
+      if (std::ranges::find(formats, windowFormat) != formats.end()) return windowFormat;
+    }
+    return SDL_PIXELFORMAT_ARGB8888;
+  }
+
   // Converts and uploads the band of rows from the first that changed since the last
   // upload to the last; all of them when the colours changed.
   void Upload(Pc& pc) {
@@ -270,22 +282,22 @@ class SdlHost final : public Host {
     }
     if (width != textureWidth_ || height != textureHeight_) {
       if (texture_) SDL_DestroyTexture(texture_);
-      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                   width, height);
+      texture_ =
+          SDL_CreateTexture(renderer_, TextureFormat(), SDL_TEXTUREACCESS_STREAMING, width, height);
       // Every pixel is opaque: a copy, not a blend.
       if (texture_) SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
       textureWidth_ = width, textureHeight_ = height;
       uploaded_.clear();
     }
     if (!texture_) return;
-    std::vector<std::uint8_t> frame = pc.PixelsWithCursor();
+    pc.PixelsWithCursor(frame_);
     const std::array<std::uint32_t, 256> colours = pc.vga.ScreenColours();
     const auto rowBytes = static_cast<std::size_t>(width);
     int top = 0, bottom = height - 1;
-    if (uploaded_.size() == frame.size() && colours == uploadedColours_) {
+    if (uploaded_.size() == frame_.size() && colours == uploadedColours_) {
       auto same = [&](int y) {
         const std::size_t at = static_cast<std::size_t>(y) * rowBytes;
-        return std::memcmp(frame.data() + at, uploaded_.data() + at, rowBytes) == 0;
+        return std::memcmp(frame_.data() + at, uploaded_.data() + at, rowBytes) == 0;
       };
       while (top <= bottom && same(top)) ++top;
       while (bottom > top && same(bottom)) --bottom;
@@ -295,12 +307,12 @@ class SdlHost final : public Host {
     void* target = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(texture_, &band, &target, &pitch) != 0) return;
-    pc.vga.ToArgb(std::span(frame).subspan(static_cast<std::size_t>(top) * rowBytes,
-                                           static_cast<std::size_t>(band.h) * rowBytes),
+    pc.vga.ToArgb(std::span(frame_).subspan(static_cast<std::size_t>(top) * rowBytes,
+                                            static_cast<std::size_t>(band.h) * rowBytes),
                   static_cast<std::uint32_t*>(target),
                   static_cast<std::size_t>(pitch) / sizeof(std::uint32_t));
     SDL_UnlockTexture(texture_);
-    uploaded_ = std::move(frame);
+    std::swap(uploaded_, frame_);
     uploadedColours_ = colours;
   }
 
@@ -420,6 +432,7 @@ class SdlHost final : public Host {
   SDL_Texture* texture_ = nullptr;
   int textureWidth_ = 0, textureHeight_ = 0;
   std::vector<std::uint8_t> uploaded_;  // the pixels in the texture, the pointer's included
+  std::vector<std::uint8_t> frame_;     // the pixels to show next
   std::array<std::uint32_t, 256> uploadedColours_{};
   std::uint64_t start_ = 0;
   std::uint64_t shownVersion_ = ~std::uint64_t{0};
