@@ -133,11 +133,16 @@ void TenThousandRandomLines(benchmark::State& state) {
 }
 BENCHMARK(TenThousandRandomLines);
 
+// The points are drawn beforehand: the generator's own chain of multiplications would
+// take longer than the pixels.
 void HundredThousandPutPixels(benchmark::State& state) {
   StartScreen();
   Random next;
+  std::vector<graph::PointType> points(100000);
+  for (graph::PointType& p : points) p = {next(640), next(480)};
   for (auto _ : state) {
-    for (int i = 0; i < 100000; ++i) graph::PutPixel(next(640), next(480), i & 15);
+    int colour = 0;
+    for (const graph::PointType& p : points) graph::PutPixel(p.x, p.y, ++colour & 15);
     benchmark::ClobberMemory();
   }
 }

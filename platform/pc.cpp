@@ -153,17 +153,18 @@ void Pc::TakeShot(const ScriptEvent& event) const {
   if (!written) std::fprintf(stderr, "%s\n", error.c_str());
 }
 
-Pc& ThePc() {
-  if (!thePc) throw std::logic_error("the PC has not been started");
-  return *thePc;
+void pc_detail::NotStarted() {
+  throw std::logic_error("the PC has not been started");
 }
 
 void StartPc(PcConfig config, std::unique_ptr<Host> host) {
-  thePc.reset();
+  StopPc();
   thePc = std::make_unique<Pc>(std::move(config), std::move(host));
+  pc_detail::running = thePc.get();
 }
 
 void StopPc() {
+  pc_detail::running = nullptr;
   thePc.reset();
 }
 

@@ -139,8 +139,17 @@ struct Pc {
   std::uint64_t seenSerial_ = 0;
 };
 
-// The running Pc. Only valid between StartPc and StopPc.
-Pc& ThePc();
+namespace pc_detail {
+inline Pc* running = nullptr;  // set by StartPc, cleared by StopPc
+[[noreturn]] void NotStarted();
+}  // namespace pc_detail
+
+// The running Pc. Only valid between StartPc and StopPc. Inline: the graphics library
+// asks for it at every drawing call.
+inline Pc& ThePc() {
+  if (pc_detail::running == nullptr) pc_detail::NotStarted();
+  return *pc_detail::running;
+}
 void StartPc(PcConfig config, std::unique_ptr<Host> host = std::make_unique<Host>());
 void StopPc();
 

@@ -10,7 +10,7 @@
 namespace graph {
 namespace {
 
-GraphState state;
+GraphState& state = graphState;
 
 bool SameName(std::string_view a, std::string_view b) {
   return std::ranges::equal(a, b, [](char p, char q) {
@@ -48,20 +48,6 @@ void GraphState::ResetDrawing(int maxColour) {
   size = 1;
   horizontal = kLeftText;
   vertical = kTopText;
-}
-
-GraphState& State() {
-  return state;
-}
-
-platform::Vga& Screen() {
-  return platform::ThePc().vga;
-}
-
-bool RequireGraphics() {
-  if (state.active) return true;
-  state.error = grNoInitGraph;
-  return false;
 }
 
 std::uint8_t ColourBits(int colour) {

@@ -11,6 +11,7 @@
 
 #include "platform/graphics/graph.h"
 #include "platform/graphics/linked_images.h"
+#include "platform/pc.h"
 #include "platform/video/vga.h"
 
 namespace graph {
@@ -65,13 +66,23 @@ struct GraphState {
   void ResetDrawing(int maxColour);
 };
 
-GraphState& State();
+// The library's one state; inline with the two below, which every drawing call makes.
+inline GraphState graphState;
+inline GraphState& State() {
+  return graphState;
+}
 
 // The adapter that the library draws on; only valid while graphics is active.
-platform::Vga& Screen();
+inline platform::Vga& Screen() {
+  return platform::ThePc().vga;
+}
 
 // Sets the error code and answers whether graphics is active (grNoInitGraph if not).
-bool RequireGraphics();
+inline bool RequireGraphics() {
+  if (graphState.active) return true;
+  graphState.error = grNoInitGraph;
+  return false;
+}
 
 // The colour as it reaches the pixels of the current mode.
 std::uint8_t ColourBits(int colour);
