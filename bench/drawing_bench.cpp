@@ -160,7 +160,8 @@ void EditorRedrawAll32767(benchmark::State& state) {
   animator::BuildScreen(desk);
   animator::editor.drawOnAdd = false;
   constexpr std::int16_t kLow = -32768, kHigh = 32767;
-  constexpr std::int16_t kCorners[4][2] = {{kLow, kLow}, {kHigh, kLow}, {kHigh, kHigh}, {kLow, kHigh}};
+  constexpr std::int16_t kCorners[4][2] = {
+      {kLow, kLow}, {kHigh, kLow}, {kHigh, kHigh}, {kLow, kHigh}};
   for (int i = 0; i < animator::kMostPoints; ++i) {
     const auto& corner = kCorners[i % 4];
     animator::AddPoint(corner[0], corner[1], static_cast<std::uint8_t>(i % 15 + 1),
@@ -229,7 +230,7 @@ const Comparison kComparisons[] = {
     {.figure = "SaveAndLoad", .reference = "BlockWriteAndRead", .ratioLimit = 3},
     {.figure = "DrawFullFrame", .reference = "Memcpy", .timeLimitNs = kRefreshNs},
     {.figure = "EditorRedrawAll", .reference = "Memcpy", .timeLimitNs = kRefreshNs},
-    {.figure = "EditorRedrawAll32767", .reference = "Memcpy"},
+    {.figure = "EditorRedrawAll32767", .reference = "Memcpy", .timeLimitNs = 5e6},
     {.figure = "RenderHundredFrames", .reference = "Memcpy"},
     {.figure = "PlayOneImage", .reference = "Memcpy"},
 };
