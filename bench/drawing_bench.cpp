@@ -146,7 +146,7 @@ void EditorRedrawAll(benchmark::State& state) {
   animator::editor.drawOnAdd = false;
   AddStroke(animator::kMostPoints, desk);
   for (auto _ : state) {
-    korvant::RedrawAll(korvant::settings.keepPosition, korvant::settings.keepPosition, desk);
+    korvant::RedrawInPlace(desk);
     benchmark::ClobberMemory();
   }
   animator::DeleteFrame(0, desk);
@@ -168,7 +168,7 @@ void EditorRedrawAll32767(benchmark::State& state) {
                        animator::KindLine, desk);
   }
   for (auto _ : state) {
-    korvant::RedrawAll(korvant::settings.keepPosition, korvant::settings.keepPosition, desk);
+    korvant::RedrawInPlace(desk);
     benchmark::ClobberMemory();
   }
   animator::DeleteFrame(0, desk);

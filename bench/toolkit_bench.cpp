@@ -49,7 +49,7 @@ void RedrawAllOfEightWindows(benchmark::State& state) {
     AddTwentyControls(20 + i * 40, 20 + i * 20, desk);
   }
   for (auto _ : state) {
-    korvant::RedrawAll(korvant::settings.keepPosition, korvant::settings.keepPosition, desk);
+    korvant::RedrawInPlace(desk);
     benchmark::ClobberMemory();
   }
 }
