@@ -20,8 +20,8 @@
 #include <filesystem>
 #include <span>
 
-#include "platform/host/image_files.h"
 #include "platform/machine/cp437.h"
+#include "platform/scripting/image_files.h"
 
 namespace platform {
 namespace {
