@@ -95,7 +95,5 @@ struct Pc {
 
 // The running Pc. Only valid between StartPc and StopPc.
 Pc& ThePc();
-void StartPc(PcConfig config, std::unique_ptr<Host> host = std::make_unique<Host>());
-void StopPc();
 
 }  // namespace platform

@@ -1,13 +1,16 @@
-// How a PC is set up: its devices, its clock, its disks and where its input comes from.
+// How a PC is set up (its devices, its clock, its disks, where its input comes from)
+// and started.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/host/host.h"
 #include "platform/scripting/script.h"
 
 namespace platform {
@@ -38,5 +41,9 @@ struct PcConfig {
   // were written; a read that reaches this byte of any file fails there.
   std::optional<std::uint64_t> failWritesAfter, failReadsAt;
 };
+
+// Makes the one Pc (see pc.h), replacing a running one; StopPc ends it.
+void StartPc(PcConfig config, std::unique_ptr<Host> host = std::make_unique<Host>());
+void StopPc();
 
 }  // namespace platform
