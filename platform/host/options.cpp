@@ -75,6 +75,12 @@ struct Option {
   std::string (*shownDefault)(const HostOptions& defaults);
 };
 
+// A flag: no value, always accepted.
+bool Turn(bool& flag, bool to) {
+  flag = to;
+  return true;
+}
+
 bool FileName(std::string& target, std::string_view value, std::string& wanted) {
   wanted = "a file name is needed";
   if (value.empty()) return false;
@@ -93,10 +99,7 @@ constexpr std::uint64_t kLargest = std::uint64_t{1} << 40;
 
 const Option kOptions[] = {
     {"--headless", "", "", "no window and no audio device; virtual time; needs --script",
-     [](HostOptions& o, std::string_view, std::string&) {
-       o.pc.headless = true;
-       return true;
-     },
+     [](HostOptions& o, std::string_view, std::string&) { return Turn(o.pc.headless, true); },
      nullptr},
     {"--script", "", "FILE", "take keyboard and mouse input from FILE ('-' is standard input)",
      [](HostOptions& o, std::string_view v, std::string& w) {
@@ -122,16 +125,10 @@ const Option kOptions[] = {
      },
      nullptr},
     {"--fullscreen", "", "", "start in full screen (Alt+Enter toggles it)",
-     [](HostOptions& o, std::string_view, std::string&) {
-       o.fullscreen = true;
-       return true;
-     },
+     [](HostOptions& o, std::string_view, std::string&) { return Turn(o.fullscreen, true); },
      nullptr},
     {"--no-sound", "", "", "the sound card does not answer",
-     [](HostOptions& o, std::string_view, std::string&) {
-       o.pc.sound = false;
-       return true;
-     },
+     [](HostOptions& o, std::string_view, std::string&) { return Turn(o.pc.sound, false); },
      nullptr},
     {"--dsp-version", "", "X.YY", "the version the sound card's DSP reports (default {})",
      [](HostOptions& o, std::string_view v, std::string& w) {
@@ -152,10 +149,7 @@ const Option kOptions[] = {
      },
      [](const HostOptions& d) { return d.pc.environment.at("BLASTER"); }},
     {"--no-mouse", "", "", "the mouse driver does not answer",
-     [](HostOptions& o, std::string_view, std::string&) {
-       o.pc.mouse = false;
-       return true;
-     },
+     [](HostOptions& o, std::string_view, std::string&) { return Turn(o.pc.mouse, false); },
      nullptr},
     {"--drive", "", "X=DIR", "map DOS drive X to a host folder (default: C: is /)",
      [](HostOptions& o, std::string_view v, std::string& w) {
@@ -204,11 +198,7 @@ const Option kOptions[] = {
      },
      [](const HostOptions& d) { return std::to_string(d.pc.idleExitMs); }},
     {"--help", "-h", "", "this text",
-     [](HostOptions& o, std::string_view, std::string&) {
-       o.help = true;
-       return true;
-     },
-     nullptr},
+     [](HostOptions& o, std::string_view, std::string&) { return Turn(o.help, true); }, nullptr},
 };
 
 // Where the help text of every option starts.
