@@ -37,8 +37,10 @@ const std::vector<std::pair<std::string, std::vector<std::string>>> kMayInclude 
 };
 
 // The program code above the platform: it asks the PC through platform/services.h,
-// never its devices in platform/pc.h; of the host only the programs' main.cpp starts
-// the runner. Tests, benchmarks and fuzz targets build PCs of their own and may.
+// never its devices in platform/pc.h, and sees nothing of the host. Tests, benchmarks
+// and fuzz targets build PCs and hosts of their own and may. The runner starts a
+// program and is included by the programs' main.cpp alone: tests run the built
+// programs instead.
 bool AboveThePlatform(const std::string& file) {
   const std::string top = TopFolder(file);
   return top == "toolkit" || top == "animator" || top == "demo" || top == "tools";
@@ -74,11 +76,14 @@ std::vector<std::string> Violations(const std::vector<Include>& includes) {
         std::find(layer->second.begin(), layer->second.end(), target) == layer->second.end()) {
       report(include, top + " is below " + target);
     }
+    if (include.name == "platform/host/runner.h" && !IsProgramMain(include.file) &&
+        !StartsWith(include.file, "platform/host/")) {
+      report(include, "the runner only from a program's main.cpp");
+    }
     if (!AboveThePlatform(include.file)) continue;
     if (include.name == "platform/pc.h") report(include, "the PC only through services.h");
-    if (StartsWith(include.name, "platform/host/") &&
-        !(include.name == "platform/host/runner.h" && IsProgramMain(include.file))) {
-      report(include, "of the host only the runner, from a program's main.cpp");
+    if (StartsWith(include.name, "platform/host/") && include.name != "platform/host/runner.h") {
+      report(include, "of the host only the runner");
     }
   }
   return found;
@@ -142,6 +147,8 @@ TEST(Layers, EachRuleCatchesItsBreach) {
       {{"demo/showcase.cpp", "platform/host/runner.h", false}, true},
       {{"tools/rpd_tool.cpp", "platform/host/options.h", false}, true},
       {{"animator/main.cpp", "platform/host/sdl_host.h", false}, true},
+      {{"tests/demo_test.cpp", "platform/host/runner.h", false}, true},
+      {{"tests/sdl_host_test.cpp", "platform/host/sdl_host.h", false}, false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Violations({c.include}).size(), c.breach ? 1u : 0u)

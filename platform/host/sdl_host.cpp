@@ -21,6 +21,7 @@
 #include <span>
 
 #include "platform/machine/cp437.h"
+#include "platform/pc.h"
 #include "platform/scripting/image_files.h"
 
 namespace platform {
