@@ -1,5 +1,6 @@
 // The services a DOS program asks of its PC: timing, keyboard, mouse interrupt,
-// I/O ports, the text-mode console, the environment, random numbers.
+// I/O ports, the text-mode console, the environment, random numbers, the framebuffer
+// and the heap it counts free memory against.
 #pragma once
 
 #include <array>

@@ -25,6 +25,28 @@ TEST(PcTime, DelaysMoveVirtualTimeAndEmptyPollsMoveItByOne) {
   EXPECT_EQ(platform::Ticks(), t + 1) << "the clock moves when it is polled";
 }
 
+// What the program code above the platform reads and changes of the PC goes through
+// the services, and lands in the PC's own devices and settings.
+TEST(PcServices, ReachTheFramebufferTheHeapAndTheQuitRequest) {
+  platform::PcConfig config;
+  config.heapBytes = 12345;
+  StartTestPc("", config);
+  EXPECT_EQ(platform::HeapBytes(), 12345u);
+
+  const std::uint64_t version = ThePc().vga.Version();
+  platform::ScreenPixels()[7] = 9;
+  EXPECT_EQ(ThePc().vga.Pixels()[7], 9);
+  EXPECT_EQ(platform::ScreenPixels().size(), ThePc().vga.Pixels().size());
+  platform::ScreenChanged();
+  EXPECT_EQ(ThePc().vga.Version(), version + 1) << "the host sees the change";
+  EXPECT_EQ(platform::ScreenColours(), ThePc().vga.ScreenColours());
+
+  ThePc().quitRequested = true;
+  EXPECT_TRUE(platform::QuitRequested());
+  platform::ClearQuitRequest();
+  EXPECT_FALSE(platform::QuitRequested());
+}
+
 TEST(PcTime, ScriptEventsArriveAtTheirDueTime) {
   StartTestPc("wait 40\nkey x\nwait 10\nmove 100 200");
   platform::Delay(39);
