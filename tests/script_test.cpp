@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/image_files.h"
-#include "platform/host/recorder.h"
-#include "platform/host/script.h"
+#include "platform/scripting/image_files.h"
+#include "platform/scripting/recorder.h"
+#include "platform/scripting/script.h"
 #include "tests/support/program_run.h"
-#include "tests/support/test_machine.h"
+#include "tests/support/test_pc.h"
 
 namespace platform {
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "tests/support/program_run.h"
-#include "tests/support/test_machine.h"
+#include "tests/support/test_pc.h"
 
 namespace korvant_test {
 
