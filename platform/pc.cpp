@@ -7,6 +7,7 @@
 
 #include "platform/host/image_files.h"
 #include "platform/machine/halt.h"
+#include "platform/services.h"
 
 namespace platform {
 namespace {
@@ -168,6 +169,13 @@ Pc& ThePc() {
 void StartPc(PcConfig config, std::unique_ptr<Host> host) {
   thePc.reset();
   thePc = std::make_unique<Pc>(std::move(config), std::move(host));
+}
+
+void StartHeadlessPc(const PcConfig& config) {
+  PcConfig headless = config;
+  headless.headless = true;
+  headless.captureConsole = true;
+  StartPc(std::move(headless));
 }
 
 void StopPc() {

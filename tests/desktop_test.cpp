@@ -134,7 +134,7 @@ TEST(DesktopBuild, SoundIsOnByDefaultOnlyInTheEditorsBuild) {
 TEST(DesktopBuild, SettingsStartWithTheirDefaults) {
   korvant_test::StartMachine();
   settings.frameWidth = 9;
-  korvant::ResetToolkit();
+  korvant::ResetToolkit(korvant::Build::Demo);
   EXPECT_EQ(settings.frameWidth, 5);
   EXPECT_EQ(settings.openSound, "open.rpd");
   EXPECT_EQ(settings.keepPosition, -32767);

@@ -157,7 +157,7 @@ std::string CloseAt(int left, int top, int type = 5) {
 
 class TextViewer : public ::testing::Test {
  protected:
-  void SetUp() override { korvant::ResetToolkit(); }
+  void SetUp() override { korvant::ResetToolkit(korvant::Build::Demo); }
   void TearDown() override { korvant::SelectBuild(korvant::Build::Demo); }
 
   // Starts the PC with `script` and drive D: on the test folder.

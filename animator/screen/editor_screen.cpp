@@ -377,6 +377,12 @@ void Act(std::int16_t event, kv::Desktop& desk) {
   }
 }
 
+// The 256-colour driver the renderer enters, beside the toolkit's own.
+void RegisterRenderDriver() {
+  screen.renderDriver = kv::gr::InstallUserDriver(kv::kSvgaDriverName);
+  kv::gr::RegisterDriver(kv::gr::kSvga256DriverImage);
+}
+
 }  // namespace
 
 bool ButtonMode() {
@@ -522,10 +528,23 @@ void BuildScreen(kv::Desktop& desk) {
   DrawFrameCounter(desk);
 }
 
+void ResetEditor() {
+  ResetDrawing();
+  ResetDrawingTools();
+  optimizeRun = OptimizeRun{};
+  render = RenderState{};
+  screen = ScreenState{};
+}
+
+void StartHeadlessEditor(const platform::PcConfig& config) {
+  kv::StartHeadless(config, kv::Build::Editor);
+  ResetEditor();
+  RegisterRenderDriver();
+}
+
 void RunEditor() {
   kv::SelectBuild(kv::Build::Editor);
-  screen.renderDriver = kv::gr::InstallUserDriver(kv::kSvgaDriverName);
-  kv::gr::RegisterDriver(kv::gr::kSvga256DriverImage);
+  RegisterRenderDriver();
   EditorDesktop desk;
   desk.Init();
   BuildScreen(desk);

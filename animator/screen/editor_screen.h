@@ -7,6 +7,10 @@
 
 #include "toolkit/core/desktop.h"
 
+namespace platform {
+struct PcConfig;
+}
+
 namespace animator {
 
 // Bits of editor.repaintFlags.
@@ -78,6 +82,12 @@ void WaitMouse(int& x, int& y, std::uint16_t& buttons, bool orKey, korvant::Desk
 bool ButtonMode();
 // Stops what plays and starts the sound file `name`.
 void StartSound(std::string_view name);
+
+// Every piece of the editor's state as at program start, for a fresh PC.
+void ResetEditor();
+// A fresh headless PC (`config`'s) with the toolkit reset for the editor's build, the
+// editor reset and the rendering driver registered, before any Init.
+void StartHeadlessEditor(const platform::PcConfig& config);
 
 // The editor program: starts the toolkit, builds the screen and runs until the exit
 // confirmation is answered with yes.

@@ -20,11 +20,7 @@ void StartMachine(std::string_view script, platform::PcConfig config) {
   config.script = platform::ParseScript(script, "test", error);
   if (error) throw std::invalid_argument(error->message);
   config.hasScript = true;
-  config.headless = true;
-  config.captureConsole = true;
-  platform::StartPc(std::move(config));
-  graph::ResetGraphics();
-  korvant::ResetToolkit();
+  korvant::StartHeadless(config, korvant::Build::Demo);
 }
 
 void StartGraphics() {
