@@ -153,6 +153,28 @@ void EditorRedrawAll(benchmark::State& state) {
 }
 BENCHMARK(EditorRedrawAll);
 
+// The same over a frame of 32,767 points on the corners of the 16-bit range, round and
+// round: every line lies off the screen.
+void EditorRedrawAll32767(benchmark::State& state) {
+  BenchDesktop& desk = StartEditor();
+  animator::BuildScreen(desk);
+  animator::editor.drawOnAdd = false;
+  constexpr std::int16_t kLow = -32768, kHigh = 32767;
+  constexpr std::int16_t kCorners[4][2] = {
+      {kLow, kLow}, {kHigh, kLow}, {kHigh, kHigh}, {kLow, kHigh}};
+  for (int i = 0; i < animator::kMostPoints; ++i) {
+    const auto& corner = kCorners[i % 4];
+    animator::AddPoint(corner[0], corner[1], static_cast<std::uint8_t>(i % 15 + 1),
+                       animator::KindLine, desk);
+  }
+  for (auto _ : state) {
+    korvant::RedrawAll(korvant::settings.keepPosition, korvant::settings.keepPosition, desk);
+    benchmark::ClobberMemory();
+  }
+  animator::DeleteFrame(0, desk);
+}
+BENCHMARK(EditorRedrawAll32767);
+
 // Rendering 100 frames of 1000 points into an animation file.
 void RenderHundredFrames(benchmark::State& state) {
   BenchDesktop& desk = StartEditor();
@@ -208,6 +230,8 @@ const Comparison kComparisons[] = {
     {.figure = "SaveAndLoad", .reference = "BlockWriteAndRead", .ratioLimit = 3},
     {.figure = "DrawFullFrame", .reference = "Memcpy", .timeLimitNs = kRefreshNs},
     {.figure = "EditorRedrawAll", .reference = "Memcpy", .timeLimitNs = kRefreshNs},
+    {.figure = "EditorRedrawAll32767", .reference = "Memcpy", .timeLimitNs = 5e6},
+    {.figure = "RenderHundredFrames", .reference = "Memcpy"},
     {.figure = "PlayOneImage", .reference = "Memcpy"},
 };
 

@@ -4,12 +4,16 @@
 
 #include "bench/times_reporter.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/graphics/graph.h"
 #include "platform/graphics/linked_images.h"
+#include "platform/host/sdl_host.h"
 #include "platform/pc.h"
 #include "platform/video/vga.h"
 
@@ -104,13 +108,21 @@ void ScreenToArgb(benchmark::State& state) {
 }
 BENCHMARK(ScreenToArgb);
 
+// Numbers below `range`, the same sequence every run.
+class Random {
+ public:
+  int operator()(std::uint32_t range) {
+    seed_ = seed_ * 1103515245u + 12345u;
+    return static_cast<int>((seed_ >> 8) % range);
+  }
+
+ private:
+  std::uint32_t seed_ = 12345;
+};
+
 void TenThousandRandomLines(benchmark::State& state) {
   StartScreen();
-  std::uint32_t seed = 12345;
-  auto next = [&seed](std::uint32_t range) {
-    seed = seed * 1103515245u + 12345u;
-    return static_cast<int>((seed >> 8) % range);
-  };
+  Random next;
   for (auto _ : state) {
     for (int i = 0; i < 10000; ++i) {
       graph::SetColor(i & 15);
@@ -120,6 +132,33 @@ void TenThousandRandomLines(benchmark::State& state) {
   }
 }
 BENCHMARK(TenThousandRandomLines);
+
+// The points are drawn beforehand: the generator's own chain of multiplications would
+// take longer than the pixels.
+void HundredThousandPutPixels(benchmark::State& state) {
+  StartScreen();
+  Random next;
+  std::vector<graph::PointType> points(100000);
+  for (graph::PointType& p : points) p = {next(640), next(480)};
+  for (auto _ : state) {
+    int colour = 0;
+    for (const graph::PointType& p : points) graph::PutPixel(p.x, p.y, ++colour & 15);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(HundredThousandPutPixels);
+
+// The outline of the whole screen, as a window's frame is drawn.
+void FullScreenRectangle(benchmark::State& state) {
+  StartScreen();
+  int colour = 0;
+  for (auto _ : state) {
+    graph::SetColor(++colour & 15);
+    graph::Rectangle(0, 0, 639, 479);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(FullScreenRectangle);
 
 // 1,000 characters in each font: 25 lines of 40.
 void ThousandCharacters(benchmark::State& state) {
@@ -138,6 +177,40 @@ void ThousandCharacters(benchmark::State& state) {
 }
 BENCHMARK(ThousandCharacters)->Arg(graph::kDefaultFont)->Arg(graph::kSmallFont);
 
+// One frame shown in the window (SDL's software renderer, off screen), every row of
+// it changed: the conversion to ARGB, the upload and the copy to the window.
+void PresentFrame(benchmark::State& state) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  setenv("SDL_RENDER_DRIVER", "software", 1);
+  setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);  // the window's pixels in memory, no GL
+  platform::HostOptions options;
+  options.scale = 1;
+  std::string error;
+  std::unique_ptr<platform::Host> host = platform::CreateSdlHost(options, error);
+  if (!host) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  platform::PcConfig config;
+  config.headless = false;
+  config.idleExitMs = ~std::uint64_t{0};
+  platform::StartPc(config, std::move(host));
+  graph::ResetGraphics();
+  graph::RegisterDriver(graph::kEgaVgaDriverImage);
+  int driver = graph::kVgaDriver, mode = graph::kVgaHiMode;
+  graph::InitGraph(driver, mode, "");
+  graph::SetWriteMode(graph::kXorPut);
+  int x = 0;
+  for (auto _ : state) {
+    graph::Line(x, 0, x, 479);
+    x = (x + 1) % 640;
+    platform::ThePc().host->Present(true);
+  }
+  graph::ResetGraphics();
+  platform::StopPc();
+}
+BENCHMARK(PresentFrame);
+
 const Comparison kComparisons[] = {
     {.figure = "FullScreenBar", .reference = "Memset", .ratioLimit = 2},
     {.figure = "FullScreenGetImage", .reference = "Memcpy/307200", .ratioLimit = 2},
@@ -146,10 +219,15 @@ const Comparison kComparisons[] = {
     // Marks each row's border pixels in a screen-sized scratch before filling it: twice
     // the bytes, and more than the cache holds beside the screen.
     {.figure = "FloodFillEmptyScreen/1", .reference = "Memset", .ratioLimit = 15},
-    {.figure = "ScreenToArgb", .reference = "Memcpy/1228800", .ratioLimit = 4},
-    {.figure = "TenThousandRandomLines", .reference = "Memset"},
-    {.figure = "ThousandCharacters/0", .reference = "Memset"},
-    {.figure = "ThousandCharacters/2", .reference = "Memset"},
+    {.figure = "ScreenToArgb", .reference = "Memcpy/1228800", .ratioLimit = 2},
+    // Pixels one at a time: limits with room for a busy machine, each a fraction of
+    // what a pixel-by-pixel path through the PC would take.
+    {.figure = "TenThousandRandomLines", .reference = "Memset", .ratioLimit = 2000},
+    {.figure = "HundredThousandPutPixels", .reference = "Memset", .ratioLimit = 150},
+    {.figure = "FullScreenRectangle", .reference = "Memset", .ratioLimit = 1.5},
+    {.figure = "ThousandCharacters/0", .reference = "Memset", .ratioLimit = 45},
+    {.figure = "ThousandCharacters/2", .reference = "Memset", .ratioLimit = 45},
+    {.figure = "PresentFrame", .reference = "Memcpy/1228800", .ratioLimit = 5},
 };
 
 }  // namespace

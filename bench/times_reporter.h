@@ -1,7 +1,7 @@
 // What every benchmark program shares: the plain memory copy many figures are held
-// against, a console reporter that also keeps each benchmark's time, and the one way
-// to print the figures against the references measured beside them — a readable
-// table, and the same rows tab-separated for bench/run.
+// against, and the one way to measure the figures in rounds with the references
+// beside them (bench/rounds.h) and print them — a readable table, and the same rows
+// tab-separated for bench/run.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -12,12 +12,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <map>
 #include <optional>
-#include <set>
 #include <span>
 #include <string>
 #include <vector>
+
+#include "bench/rounds.h"
 
 // One display refresh, the bound for anything the user waits on.
 inline constexpr double kRefreshNs = 16.7e6;
@@ -36,37 +36,6 @@ inline void CopyBytes(benchmark::State& state, std::size_t size) {
     benchmark::ClobberMemory();
   }
 }
-
-class TimesReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration) continue;
-      const std::string name = run.benchmark_name();
-      if (run.error_occurred) {
-        failed_.insert(name);
-        continue;
-      }
-      // Of repetitions, the fastest: the one a busy machine slowed down least.
-      const auto [time, fresh] = times_.try_emplace(name, run.GetAdjustedRealTime());
-      if (!fresh) time->second = std::min(time->second, run.GetAdjustedRealTime());
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-
-  // Nanoseconds an iteration of `name` took, if it ran to its end.
-  std::optional<double> Time(const std::string& name) const {
-    const auto found = times_.find(name);
-    if (found == times_.end()) return std::nullopt;
-    return found->second;
-  }
-  // Whether `name` stopped with an error.
-  bool Failed(const std::string& name) const { return failed_.contains(name); }
-
- private:
-  std::map<std::string, double> times_;
-  std::set<std::string> failed_;
-};
 
 // A figure held against a reference measured in the same run, both named as the
 // reporter names their runs. The ratio must stay within `ratioLimit` and the figure
@@ -88,10 +57,11 @@ inline const char* VerdictName(Verdict v) {
   return kNames[static_cast<int>(v)];
 }
 
-// What a comparison came to, as one row of the table; no times when it did not run.
+// What a comparison came to, as one row of the table: the medians of its rounds, no
+// times when it did not run.
 struct Row {
   std::string figure, reference, limit;
-  std::optional<double> figureNs, referenceNs;
+  std::optional<double> figureNs, referenceNs, ratio;
   Verdict verdict;
 };
 
@@ -107,8 +77,8 @@ inline std::string Ns(std::optional<double> ns) {
 
 // The ratio in full for bench/run, or to three digits and no exponent above 1.
 inline std::string Ratio(const Row& row, bool readable) {
-  if (!row.figureNs || !row.referenceNs) return "-";
-  const double ratio = *row.figureNs / *row.referenceNs;
+  if (!row.ratio) return "-";
+  const double ratio = *row.ratio;
   if (!readable) return Format("%.6g", ratio);
   return Format(ratio >= 100 ? "%.0f" : ratio >= 1 ? "%.2f" : "%.3g", ratio);
 }
@@ -121,32 +91,32 @@ inline std::string LimitText(const Comparison& c) {
   return text.empty() ? "-" : text;
 }
 
-inline Row Judge(const TimesReporter& times, const Comparison& c) {
-  Row row{c.figure, c.reference, LimitText(c), std::nullopt, std::nullopt, Verdict::kNotRun};
+// The figure's time is held to its limit by the median of its rounds.
+inline Row Judge(RoundReporter& reporter, const Comparison& c) {
+  Row row{c.figure, c.reference, LimitText(c), {}, {}, {}, Verdict::kNotRun};
   if (c.scale != 1) row.reference += Format(" x%.3g", c.scale);
-  if (times.Failed(c.figure) || times.Failed(c.reference)) {
+  const Rounds rounds = MeasureInRounds(reporter, c.figure, c.reference, c.scale);
+  if (rounds.failed) {
     row.verdict = Verdict::kError;
     return row;
   }
-  const auto figure = times.Time(c.figure), reference = times.Time(c.reference);
-  if (!figure || !reference) return row;
-  row.figureNs = *figure;
-  row.referenceNs = *reference * c.scale;
-  const double ratio = *figure / *row.referenceNs;
-  const bool over =
-      (c.ratioLimit > 0 && ratio > c.ratioLimit) || (c.timeLimitNs > 0 && *figure > c.timeLimitNs);
+  if (!rounds.ratio) return row;
+  row.figureNs = rounds.figureNs;
+  row.referenceNs = rounds.referenceNs;
+  row.ratio = rounds.ratio;
+  const bool over = (c.ratioLimit > 0 && *rounds.ratio > c.ratioLimit) ||
+                    (c.timeLimitNs > 0 && *rounds.figureNs > c.timeLimitNs);
   row.verdict = over ? Verdict::kOver : Verdict::kOk;
   return row;
 }
 
-// The readable table on standard output, leaving out the rows that did not run (a
-// filtered run); all the rows, after the program's name, appended to the file
-// KORVANT_BENCH_ROWS names when it is set. False when that file cannot be written.
+// The readable table on standard output; the same rows, after the program's name,
+// appended to the file KORVANT_BENCH_ROWS names when it is set. False when that file
+// cannot be written.
 inline bool Print(const std::string& program, const std::vector<Row>& rows) {
   std::printf("\n%-28s %14s %-26s %14s %8s %s\n", "figure", "time (ns)", "reference", "time (ns)",
               "ratio", "limit");
   for (const Row& r : rows) {
-    if (r.verdict == Verdict::kNotRun) continue;
     std::printf("%-28s %14s %-26s %14s %8s %-12s %s\n", r.figure.c_str(), Ns(r.figureNs).c_str(),
                 r.reference.c_str(), Ns(r.referenceNs).c_str(), Ratio(r, true).c_str(),
                 r.limit.c_str(), VerdictName(r.verdict));
@@ -168,23 +138,29 @@ inline bool Print(const std::string& program, const std::vector<Row>& rows) {
 
 }  // namespace bench_rows
 
-// Runs the benchmarks the command line selects, then prints `comparisons`; the exit
-// status is 1 when a figure is over its limit, a run stopped with an error or the rows
-// could not be written.
+// Measures in rounds each comparison whose figure the command line selects (every
+// benchmark a program has belongs to a comparison), then prints them; the exit status
+// is 1 when a figure is over its limit, a run stopped with an error or the rows could
+// not be written. The round's run time comes first so that the command line can
+// change it.
 inline int RunBenchmarks(int argc, char** argv, std::span<const Comparison> comparisons) {
   const std::string program = std::filesystem::path(argv[0]).filename().string();
-  benchmark::Initialize(&argc, argv);
-  TimesReporter times;
-  benchmark::RunSpecifiedBenchmarks(&times);
-  benchmark::Shutdown();
+  std::vector<char*> args(argv, argv + argc);
+  std::string minTime = kRoundMinTime;
+  args.insert(args.begin() + 1, minTime.data());
+  int count = static_cast<int>(args.size());
+  benchmark::Initialize(&count, args.data());
+  RoundReporter reporter;
   std::vector<bench_rows::Row> rows;
   bool within = true;
   for (const Comparison& c : comparisons) {
-    rows.push_back(bench_rows::Judge(times, c));
+    if (!Selected(c.figure)) continue;
+    rows.push_back(bench_rows::Judge(reporter, c));
     const bench_rows::Verdict verdict = rows.back().verdict;
     within =
         within && verdict != bench_rows::Verdict::kOver && verdict != bench_rows::Verdict::kError;
   }
+  benchmark::Shutdown();
   const bool printed = bench_rows::Print(program, rows);
   return within && printed ? 0 : 1;
 }

@@ -19,29 +19,11 @@ namespace {
 using animator::editor;
 using korvant_fuzz::Fail;
 
-struct Point {
-  std::int16_t x, y;
-  std::uint8_t colour, kind;
-  bool operator==(const Point&) const = default;
-};
-using Drawing = std::vector<std::vector<Point>>;
+using korvant_fuzz::Drawing;
 
-// The model's frames, checked to be whole chains as a load leaves them.
-Drawing Frames() {
-  Drawing drawing;
-  for (const animator::FrameNode* f = editor.firstFrame; f; f = f->next) {
-    std::vector<Point>& points = drawing.emplace_back();
-    for (const animator::PointNode* p = f->first; p; p = p->next) {
-      if (p->x == animator::kMarkerX) Fail("a point where a frame marker would be");
-      points.push_back({p->x, p->y, p->colour, p->kind});
-    }
-    if (static_cast<std::size_t>(f->pointCount) != points.size()) {
-      Fail("a frame whose count is not its points");
-    }
-  }
-  if (drawing.empty() || static_cast<std::size_t>(editor.frameCount) != drawing.size()) {
-    Fail("a drawing whose count is not its frames");
-  }
+// The model's frames, as a load leaves them: ending on the last.
+Drawing Loaded() {
+  Drawing drawing = korvant_fuzz::Frames();
   if (editor.currentFrameIndex != editor.frameCount || editor.currentFrame->next) {
     Fail("a load that does not end on the last frame");
   }
@@ -67,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   try {
     Load("D:\\IN.2DE", desk);
-    const Drawing loaded = Frames();
+    const Drawing loaded = Loaded();
     editor.showPoints = true;
     editor.framesDelay = 1;
     animator::PlayFrames(1, desk);
@@ -75,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     animator::SaveDrawing("D:\\OUT.2DE", desk);
     if (platform::IOResult() != 0 || !platform::HostPath("D:\\OUT.2DE")) Fail("a save that failed");
     Load("D:\\OUT.2DE", desk);
-    if (Frames() != loaded) Fail("a saved drawing that loads back as another");
+    if (Loaded() != loaded) Fail("a saved drawing that loads back as another");
   } catch (const platform::HaltRequest&) {
     Fail("the program halted");
   }

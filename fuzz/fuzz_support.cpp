@@ -10,6 +10,7 @@
 #include <system_error>
 #include <utility>
 
+#include "animator/model/drawing.h"
 #include "animator/screen/editor_screen.h"
 #include "platform/dos/dos_paths.h"
 
@@ -68,6 +69,24 @@ void StartDesktop(korvant::Desktop& desk, std::string_view script) {
   StartMachine(script);
   korvant::settings.zoomOpen = false;  // no growing frame before a window opens
   desk.Init();
+}
+
+Drawing Frames() {
+  Drawing drawing;
+  for (const animator::FrameNode* f = animator::editor.firstFrame; f; f = f->next) {
+    std::vector<DrawnPoint>& points = drawing.emplace_back();
+    for (const animator::PointNode* p = f->first; p; p = p->next) {
+      if (p->x == animator::kMarkerX) Fail("a point where a frame marker would be");
+      points.push_back({p->x, p->y, p->colour, p->kind});
+    }
+    if (static_cast<std::size_t>(f->pointCount) != points.size()) {
+      Fail("a frame whose count is not its points");
+    }
+  }
+  if (drawing.empty() || static_cast<std::size_t>(animator::editor.frameCount) != drawing.size()) {
+    Fail("a drawing whose count is not its frames");
+  }
+  return drawing;
 }
 
 void Fail(std::string_view what) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string_view>
+#include <vector>
 
 #include "platform/pc.h"
 #include "toolkit/core/desktop.h"
@@ -27,6 +28,17 @@ void WriteInput(std::string_view name, std::string_view bytes);
 void StartMachine(std::string_view script = "", platform::PcConfig config = {});
 // StartMachine, then `desk` through Init, its windows opening at once.
 void StartDesktop(korvant::Desktop& desk, std::string_view script);
+
+// A drawing as the editor's model holds it, frame by frame.
+struct DrawnPoint {
+  std::int16_t x, y;
+  std::uint8_t colour, kind;
+  bool operator==(const DrawnPoint&) const = default;
+};
+using Drawing = std::vector<std::vector<DrawnPoint>>;
+// The model's frames, checked to be whole chains: no point where a frame marker would
+// be, every frame's count its points and the drawing's count its frames.
+Drawing Frames();
 
 // A fault the sanitizers do not see (a wrong result): reported, then the run aborts
 // so that libFuzzer keeps the input.

@@ -138,11 +138,16 @@ std::vector<std::uint8_t> Pc::ScreenRgb() const {
 }
 
 std::vector<std::uint8_t> Pc::PixelsWithCursor(bool textCursorLit) const {
-  std::vector<std::uint8_t> pixels(vga.Pixels().begin(), vga.Pixels().end());
+  std::vector<std::uint8_t> pixels;
+  PixelsWithCursor(pixels, textCursorLit);
+  return pixels;
+}
+
+void Pc::PixelsWithCursor(std::vector<std::uint8_t>& pixels, bool textCursorLit) const {
+  pixels.assign(vga.Pixels().begin(), vga.Pixels().end());
   if (vga.Mode() == VideoMode::Text && textCursorLit) vga.Text().DrawCursor(pixels);
   const std::uint8_t allBits = vga.Mode() == VideoMode::Linear256 ? 0xFF : 0x0F;
   mouse.DrawCursor(pixels, vga.Width(), vga.Height(), allBits);
-  return pixels;
 }
 
 void Pc::TakeShot(const ScriptEvent& event) const {
@@ -161,14 +166,14 @@ void Pc::TakeShot(const ScriptEvent& event) const {
   if (!written) std::fprintf(stderr, "%s\n", error.c_str());
 }
 
-Pc& ThePc() {
-  if (!thePc) throw std::logic_error("the PC has not been started");
-  return *thePc;
+void pc_detail::NotStarted() {
+  throw std::logic_error("the PC has not been started");
 }
 
 void StartPc(PcConfig config, std::unique_ptr<Host> host) {
-  thePc.reset();
+  StopPc();
   thePc = std::make_unique<Pc>(std::move(config), std::move(host));
+  pc_detail::running = thePc.get();
 }
 
 void StartHeadlessPc(const PcConfig& config) {
@@ -179,6 +184,7 @@ void StartHeadlessPc(const PcConfig& config) {
 }
 
 void StopPc() {
+  pc_detail::running = nullptr;
   thePc.reset();
 }
 

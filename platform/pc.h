@@ -135,8 +135,10 @@ struct Pc {
   // The screen as the host would show it, 8-bit RGB, without the mouse cursor.
   std::vector<std::uint8_t> ScreenRgb() const;
   // The framebuffer with the mouse cursor drawn in, when it is visible, and in text
-  // mode the text cursor in its lit phase.
+  // mode the text cursor in its lit phase; the second into `pixels`, whose room is kept
+  // from call to call.
   std::vector<std::uint8_t> PixelsWithCursor(bool textCursorLit) const;
+  void PixelsWithCursor(std::vector<std::uint8_t>& pixels, bool textCursorLit) const;
 
  private:
   void TakeShot(const ScriptEvent& event) const;
@@ -150,8 +152,17 @@ struct Pc {
   std::uint64_t seenSerial_ = 0;
 };
 
-// The running Pc. Only valid between StartPc and StopPc.
-Pc& ThePc();
+namespace pc_detail {
+inline Pc* running = nullptr;  // set by StartPc, cleared by StopPc
+[[noreturn]] void NotStarted();
+}  // namespace pc_detail
+
+// The running Pc. Only valid between StartPc and StopPc. Inline: the graphics library
+// asks for it at every drawing call.
+inline Pc& ThePc() {
+  if (pc_detail::running == nullptr) pc_detail::NotStarted();
+  return *pc_detail::running;
+}
 void StartPc(PcConfig config, std::unique_ptr<Host> host = std::make_unique<Host>());
 void StopPc();
 

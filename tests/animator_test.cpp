@@ -1,14 +1,23 @@
 // The editor program end to end: its start-up screen, the way out, frames and files.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/xattr.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "platform/dos/dos_replace.h"
+#include "tests/support/editor_boxes.h"
 #include "tests/support/program_run.h"
 #include "tests/support/test_machine.h"
 #include "tests/support/wav_files.h"
@@ -25,17 +34,18 @@ constexpr char kRectangle[] =
 
 class Animator : public ::testing::Test {
  protected:
-  // Runs the editor headless on `script`, with drive D: on the scratch folder, in the
-  // folder `cwd` (the scratch folder when empty).
+  // Runs the editor headless on `script`, with drive D: on the scratch folder, started
+  // in the folder `cwd` of it.
   Outcome Run(const std::string& script, const std::string& options = "",
-              const fs::path& cwd = {}) {
+              const fs::path& cwd = "") {
     const fs::path file = scratch_.Write("script.txt", "wait 500\n" + script);
     const std::string folder = "'" + scratch_.path().string() + "'";
     return korvant_test::RunProgram(fs::path(KORVANT_BIN_DIR) / "animator",
                                     "--headless --script '" + file.string() + "' --shots " +
                                         folder + " --drive D=" + folder + " " + options,
-                                    scratch_.path(), "", cwd.empty() ? scratch_.path() : cwd);
+                                    scratch_.path(), "", scratch_.path() / cwd);
   }
+  fs::path At(const fs::path& relative) const { return scratch_.path() / relative; }
   // The colour numbers of a rectangle of a dump the script took, row by row (empty when
   // the dump is missing).
   std::vector<int> DumpedArea(const std::string& name, int x1, int y1, int x2, int y2) {
@@ -252,6 +262,155 @@ TEST_F(Animator, ASoundFileMadeByTheRpdToolPlaysFromTheSoundMenu) {
     } else {
       EXPECT_EQ(loudest, 0) << what;
     }
+  }
+}
+
+constexpr std::size_t kRectangleBytes = 2 + 2 + 5 * 4 * 2;
+
+std::string SaveAs(const char* name) {
+  return std::string("key f\nwait 300\nkey s\n") + ChooseName(name);
+}
+
+// What `folder` holds but the files a run itself makes there (its script, output and
+// dumps).
+std::map<std::string, std::string> Files(const fs::path& folder) {
+  std::map<std::string, std::string> files = korvant_test::FolderListing(folder);
+  std::erase_if(files, [](const auto& file) {
+    const std::string& name = file.first;
+    return name == "script.txt" || name.starts_with("stdout") || name.starts_with("stderr") ||
+           name.ends_with(".pgm");
+  });
+  return files;
+}
+
+// The names in `folder` ending in ".$$$".
+std::vector<std::string> Temporaries(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& [name, bytes] : korvant_test::FolderListing(folder)) {
+    if (name.ends_with(".$$$")) names.push_back(name);
+  }
+  return names;
+}
+
+TEST_F(Animator, SavingOverALinkReplacesTheFileItLeadsTo) {
+  const fs::path target = scratch_.Write("real/PIC.2DE", "the old drawing");
+  fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  fs::create_symlink("real/PIC.2DE", At("LINK.2DE"));
+  const Outcome run = Run(kRectangle + SaveAs("link.2de") + kExit);
+  ASSERT_EQ(run.status, 0) << run.err;
+  ASSERT_TRUE(fs::is_symlink(At("LINK.2DE")));
+  EXPECT_EQ(fs::read_symlink(At("LINK.2DE")), "real/PIC.2DE");
+  EXPECT_EQ(korvant_test::ReadFile(target).size(), kRectangleBytes);
+  EXPECT_EQ(fs::status(target).permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_EQ(Temporaries(scratch_.path()), std::vector<std::string>{});
+  EXPECT_EQ(Temporaries(At("real")), std::vector<std::string>{});
+}
+
+// Temporaries of ours left by saves that died go with the next save into their folder;
+// one a running save holds, and every other file of a like name or kind, stay.
+TEST_F(Animator, ASaveRemovesOnlyOurStaleTemporaries) {
+  const auto mark = [](const fs::path& file) {
+    return setxattr(file.c_str(), platform::kTemporaryMarkName, platform::kTemporaryMark,
+                    sizeof platform::kTemporaryMark - 1, 0) == 0;
+  };
+  if (!mark(scratch_.Write("SAVE.$$$", "stale"))) GTEST_SKIP() << "no extended attributes here";
+  mark(scratch_.Write("SAVE12.$$$", "stale too"));
+  for (const char* name : {"SAVE3.$$$", "save5.$$$", "SAVE007.$$$", "SAVE6.$$$.BAK", "OTHER.DAT"}) {
+    mark(scratch_.Write(name, std::string("marked ") + name));
+  }
+  scratch_.Write("SAVE4.$$$", "the user's own");
+  fs::create_symlink("OTHER.DAT", At("SAVE8.$$$"));
+  fs::create_directory(At("SAVE9.$$$"));
+  // A save running in another process holds its temporary.
+  const int held = open(At("SAVE3.$$$").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+  std::map<std::string, std::string> expected = Files(scratch_.path());
+  expected.erase("SAVE.$$$");
+  expected.erase("SAVE12.$$$");
+
+  const Outcome run = Run(kRectangle + SaveAs("pic.2de") + kExit);
+  close(held);
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::map<std::string, std::string> files = Files(scratch_.path());
+  EXPECT_EQ(files["PIC.2DE"].size(), kRectangleBytes);
+  files.erase("PIC.2DE");
+  EXPECT_EQ(files, expected);
+}
+
+// Makes `file` one this user cannot write; false when the system does not let it.
+bool MakeReadOnly(const fs::path& file) {
+  fs::permissions(file, fs::perms::owner_read | fs::perms::group_read);
+  if (geteuid() != 0) return true;
+  // Root writes anywhere, but not to an immutable file.
+  const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  int flags = 0;
+  const bool made = fd >= 0 && ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
+                    (flags |= FS_IMMUTABLE_FL, ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
+  if (fd >= 0) close(fd);
+  return made;
+}
+
+void MakeWritable(const fs::path& file) {
+  const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  int flags = 0;
+  if (fd >= 0 && ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_IMMUTABLE_FL)) {
+    flags &= ~FS_IMMUTABLE_FL;
+    ioctl(fd, FS_IOC_SETFLAGS, &flags);
+  }
+  if (fd >= 0) close(fd);
+  fs::permissions(file, fs::perms::owner_all);
+}
+
+// A save that cannot write its file says so, as a render does, and leaves the old
+// file as it was.
+TEST_F(Animator, ASaveThatCannotWriteItsFileSaysSo) {
+  // The name field takes the name in capitals.
+  const auto box = korvant_test::EditorBoxPixels("Save", "Cannot write D:\\PIC.2DE");
+  ASSERT_FALSE(box.empty());
+  const struct {
+    const char* what;
+    bool readOnly, temporariesTaken, directory;
+  } cases[] = {
+      {"a read-only file", true, false, false},
+      {"every temporary name taken by the user's files", false, true, false},
+      {"a directory of that name", false, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(At("pic.2de"));
+    if (c.directory) {
+      fs::create_directory(At("pic.2de"));
+    } else {
+      scratch_.Write("pic.2de", "the old drawing");
+    }
+    if (c.readOnly && !MakeReadOnly(At("pic.2de"))) {
+      MakeWritable(At("pic.2de"));
+      continue;
+    }
+    for (int n = 0; c.temporariesTaken && n <= platform::kLastTemporaryNumber; ++n) {
+      scratch_.Write("SAVE" + (n == 0 ? std::string() : std::to_string(n)) + ".$$$", "");
+    }
+    const auto before = Files(scratch_.path());
+    const Outcome run = Run(kRectangle + SaveAs("pic.2de") + "dump told\nkey o\nwait 500\n" +
+                            "dump answered\n" + kExit);
+    if (!c.directory) MakeWritable(At("pic.2de"));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(korvant_test::PixelsMissing(box, korvant_test::ReadDump(At("told.pgm"))), 0u);
+    EXPECT_GT(korvant_test::PixelsMissing(box, korvant_test::ReadDump(At("answered.pgm"))), 0u);
+    EXPECT_EQ(Files(scratch_.path()), before);
+    for (const std::string& name : Temporaries(scratch_.path())) fs::remove(At(name));
+  }
+}
+
+TEST_F(Animator, ATypedFullPathIsTakenAsItStands) {
+  fs::create_directories(At("SUB"));
+  const Outcome run = Run(kRectangle + SaveAs("D:\\OLD.2DE") + SaveAs("\\ROOT.2DE") +
+                              SaveAs("NEW.2DE") + SaveAs("D:THERE.2DE") + kExit,
+                          "", "SUB");
+  ASSERT_EQ(run.status, 0) << run.err;
+  for (const char* file : {"OLD.2DE", "ROOT.2DE", "SUB/NEW.2DE", "SUB/THERE.2DE"}) {
+    EXPECT_EQ(korvant_test::ReadFile(At(file)).size(), kRectangleBytes) << file;
   }
 }
 

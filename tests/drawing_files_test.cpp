@@ -18,6 +18,7 @@
 #include "platform/dos/dos_paths.h"
 #include "platform/pc.h"
 #include "tests/support/drawing_points.h"
+#include "tests/support/program_run.h"
 #include "tests/support/test_machine.h"
 #include "toolkit/support/heap.h"
 
@@ -44,16 +45,7 @@ std::string Contents(const fs::path& file) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-// What a host folder holds, name -> contents.
-std::map<std::string, std::string> Listing(const fs::path& folder) {
-  std::map<std::string, std::string> entries;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    entries[entry.path().filename().string()] =
-        entry.is_directory() ? "<dir>" : Contents(entry.path());
-  }
-  return entries;
-}
-
+using korvant_test::FolderListing;
 using korvant_test::Point;
 using Drawing = std::vector<std::vector<Point>>;
 
@@ -298,11 +290,11 @@ TEST_F(DrawingFiles, NamesWithoutAnExtensionGetTheDrawingOne) {
               std::string(c.file).substr(std::string(c.file).size() - 4));
   }
   // An empty name does nothing either way.
-  const auto before = Listing(folder.path());
+  const auto before = FolderListing(folder.path());
   Build({{{1, 2, 3, KindEnd}}});
   animator::SaveDrawing("", Desk());
   animator::LoadDrawing("", Desk());
-  EXPECT_EQ(Listing(folder.path()), before);
+  EXPECT_EQ(FolderListing(folder.path()), before);
   EXPECT_EQ(editor.currentFrame->pointCount, 1);
 }
 
@@ -323,7 +315,7 @@ TEST_F(DrawingFiles, AGoodSaveReplacesTheOldFileExactly) {
   fs::permissions(old, mode);
   folder.Write("SAVE.$$$", "the user's");
   animator::SaveDrawing("d:\\pic.2de", Desk());
-  EXPECT_EQ(Listing(folder.path()),
+  EXPECT_EQ(FolderListing(folder.path()),
             (std::map<std::string, std::string>{{"PIC.2DE", Words({32000, 666})},
                                                 {"SAVE.$$$", "the user's"}}));
   EXPECT_EQ(fs::status(old).permissions(), mode);
@@ -334,23 +326,24 @@ TEST_F(DrawingFiles, AFailedSaveLeavesTheOldFileWhole) {
   struct Case {
     const char* what;
     const char* name;
-    bool readOnlyFolder, readOnlyFile, box;
+    bool readOnlyFolder, readOnlyFile;
     rlim_t fileLimit;  // the disk fills up once a file reaches this size
   };
   const rlim_t none = RLIM_INFINITY;
   const Case cases[] = {
-      {"a read-only folder", "D:\\PIC", true, false, true, none},
-      {"a missing folder", "D:\\NOSUCH\\PIC", false, false, true, none},
-      {"a read-only file", "D:\\PIC", false, true, false, none},
-      {"a directory of that name", "D:\\SUB", false, false, false, none},
-      {"a disk that fills up after the first buffer", "D:\\PIC", false, false, false, 10000},
+      {"a read-only folder", "D:\\PIC", true, false, none},
+      {"a missing folder", "D:\\NOSUCH\\PIC", false, false, none},
+      {"a read-only file", "D:\\PIC", false, true, none},
+      {"a directory of that name", "D:\\SUB", false, false, none},
+      {"a disk that fills up after the first buffer", "D:\\PIC", false, false, 10000},
   };
   // A write past the size limit then fails instead of ending the process.
   const auto signalBefore = std::signal(SIGXFSZ, SIG_IGN);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     if ((c.readOnlyFolder || c.readOnlyFile) && geteuid() == 0) continue;  // root writes anywhere
-    // A write-protected disk is told in a box, which the "o" closes.
+    // Each is told in a box, which the "o" closes: a write-protected disk, or a file
+    // that cannot be written.
     Start("wait 500\nkey o");
     Build({std::vector<Point>(3000, {7, 7, 7, KindEnd})});
     const fs::path file = folder.Write("PIC.2DE", old);
@@ -359,15 +352,15 @@ TEST_F(DrawingFiles, AFailedSaveLeavesTheOldFileWhole) {
     if (c.readOnlyFolder) {
       fs::permissions(folder.path(), fs::perms::owner_read | fs::perms::owner_exec);
     }
-    const auto before = Listing(folder.path());
+    const auto before = FolderListing(folder.path());
     rlimit limit{};
     getrlimit(RLIMIT_FSIZE, &limit);
     const rlimit full{c.fileLimit, limit.rlim_max};
     setrlimit(RLIMIT_FSIZE, &full);
     animator::SaveDrawing(c.name, Desk());
     setrlimit(RLIMIT_FSIZE, &limit);
-    EXPECT_EQ(platform::ThePc().host->Now() >= 500, c.box);
-    EXPECT_EQ(Listing(folder.path()), before);
+    EXPECT_GE(platform::ThePc().host->Now(), 500u);
+    EXPECT_EQ(FolderListing(folder.path()), before);
     EXPECT_EQ(Contents(file), old);
     EXPECT_EQ(platform::IOResult(), 0);
     fs::permissions(folder.path(), fs::perms::owner_all);
@@ -392,6 +385,14 @@ TEST_F(DrawingFiles, ALoadBeyondTheHeapKeepsWhatFitsAndSaysSoOnce) {
   // ten points; the second frame finds no room.
   EXPECT_EQ(editor.frameCount, 1);
   EXPECT_EQ(editor.currentFrame->pointCount, 10);
+  // A save over that file would cut it to what fitted: the editor asks first.
+  EXPECT_TRUE(animator::SavesOverPartialRead("d:\\big.2de"));
+  EXPECT_TRUE(animator::SavesOverPartialRead("D:\\BIG"));
+  EXPECT_FALSE(animator::SavesOverPartialRead("D:\\OTHER.2DE"));
+  config.heapBytes = 16u << 20;
+  animator::LoadDrawing("D:\\BIG.2DE", Desk());
+  EXPECT_EQ(editor.frameCount, 2);
+  EXPECT_FALSE(animator::SavesOverPartialRead("D:\\BIG.2DE")) << "read whole this time";
 }
 
 // A drawing beyond the model's limits loads cut to them, and a message box says so

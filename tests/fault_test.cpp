@@ -15,6 +15,7 @@
 #include "platform/dos/dos_paths.h"
 #include "platform/host/options.h"
 #include "platform/pc.h"
+#include "tests/support/editor_boxes.h"
 #include "tests/support/program_run.h"
 #include "tests/support/test_machine.h"
 #include "toolkit/dialogs/text_viewer.h"
@@ -235,12 +236,13 @@ std::string ChooseName(const std::string& name, int left = 50, int top = 50) {
 constexpr char kRectangle[] =
     "key t\nwait 300\nkey r\nwait 300\ndrag 100 100 200 200 10\nwait 300\n";
 
-// A drawing of two frames of 1500 points, three blocks of the editor's file buffer.
-std::string BigDrawing() {
+// A drawing of two frames of `points` points each (1500: three blocks of the editor's
+// file buffer).
+std::string BigDrawing(std::uint16_t points) {
   std::vector<std::uint16_t> words{32000};
   for (int frame = 0; frame < 2; ++frame) {
     words.push_back(666);
-    for (std::uint16_t i = 0; i < 1500; ++i) {
+    for (std::uint16_t i = 0; i < points; ++i) {
       words.insert(
           words.end(),
           {static_cast<std::uint16_t>(i * 7 % 640), static_cast<std::uint16_t>(i * 13 % 440 + 20),
@@ -258,7 +260,7 @@ std::string BigDrawing() {
 // The rectangle saved twice (44 bytes each), then the big drawing opened and saved over
 // the first file while the disk fills up.
 TEST_F(FaultRuns, AFailedSaveKeepsTheOldDrawingWhole) {
-  const std::string big = BigDrawing();
+  const std::string big = BigDrawing(1500);
   constexpr std::uint64_t kBefore = 2 * 44;
   const struct {
     const char* what;
@@ -273,12 +275,14 @@ TEST_F(FaultRuns, AFailedSaveKeepsTheOldDrawingWhole) {
   const std::string script =
       std::string("wait 500\n") + kRectangle + "key f\nwait 300\nkey s\n" + ChooseName("old.2de") +
       "key f\nwait 300\nkey s\n" + ChooseName("copy.2de") + "key f\nwait 300\nkey o\n" +
-      ChooseName("big.2de") + "key f\nwait 300\nkey s\n" + ChooseName("old.2de") + kEditorExit;
+      ChooseName("big.2de") + "key f\nwait 300\nkey s\n" + ChooseName("old.2de");
   for (const auto& c : cases) {
     for (const std::string& name : Ending(".2DE")) fs::remove(At(name));
     scratch_.Write("big.2de", big);
-    const Outcome run = Run(Bin("animator"), script,
-                            OnDriveD("--fail-writes-after " + std::to_string(kBefore + c.room)));
+    // A save that fails is told in a box, which the "o" closes.
+    const Outcome run =
+        Run(Bin("animator"), script + (c.replaced ? "" : "key o\nwait 500\n") + kEditorExit,
+            OnDriveD("--fail-writes-after " + std::to_string(kBefore + c.room)));
     ASSERT_EQ(run.status, 0) << c.what << run.err;
     const std::string copy = ReadFile(At("COPY.2DE"));
     ASSERT_EQ(copy.size(), 44u) << c.what;
@@ -287,28 +291,89 @@ TEST_F(FaultRuns, AFailedSaveKeepsTheOldDrawingWhole) {
   }
 }
 
+// A drawing of 80006 bytes whose read fails at byte 40000, inside the first frame's last
+// point: the box tells it, and the 4999 points before it stay. A save to its name asks
+// first: "No" keeps the file, "Yes" writes the part; a save to another name just saves.
+TEST_F(FaultRuns, APartReadIsToldAndASaveOverItsFileAsksFirst) {
+  const std::string big = BigDrawing(5000);
+  ASSERT_EQ(big.size(), 80006u);
+  const std::string part = big.substr(0, 2 + 2 + 4999 * 8);
+  const std::string open = "wait 500\nkey f\nwait 300\nkey o\n" + ChooseName("big.2de");
+  const std::string saveOver = "key f\nwait 300\nkey s\n" + ChooseName("big.2de");
+  const auto box = korvant_test::EditorBoxPixels(
+      "Disk Error", "Cannot read all of`D:\\BIG.2DE`only a part of it was loaded");
+  ASSERT_FALSE(box.empty());
+  const auto dump = [this](const char* name) { return korvant_test::ReadDump(At(name)); };
+
+  scratch_.Write("big.2de", big);
+  Outcome run = Run(Bin("animator"), open + "dump whole\n" + kEditorExit, OnDriveD());
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_GT(korvant_test::PixelsMissing(box, dump("whole.pgm")), 0u) << "no box for a whole read";
+
+  // Answered "No": the file stays whole.
+  run = Run(Bin("animator"),
+            open + "dump told\nkey o\nwait 500\n" + saveOver + "dump asked\nkey Esc\nwait 500\n" +
+                "dump kept\n" + kEditorExit,
+            OnDriveD("--fail-reads-at 40000"));
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(korvant_test::PixelsMissing(box, dump("told.pgm")), 0u);
+  const auto question = [&dump](const char* name) {
+    const std::vector<std::uint8_t> screen = dump(name);
+    std::vector<std::uint8_t> area;
+    for (int y = 200; y <= 300 && !screen.empty(); ++y) {
+      area.insert(area.end(), screen.begin() + y * 640 + 220, screen.begin() + y * 640 + 421);
+    }
+    return area;
+  };
+  ASSERT_FALSE(question("asked.pgm").empty());
+  EXPECT_NE(question("asked.pgm"), question("kept.pgm")) << "the question";
+  EXPECT_EQ(ReadFile(At("big.2de")), big);
+
+  // Answered "Yes": the part replaces the file; another name is not asked about.
+  run = Run(Bin("animator"),
+            open + "key o\nwait 500\n" + saveOver + "key Enter\nwait 500\n" +
+                "key f\nwait 300\nkey s\n" + ChooseName("copy.2de") + kEditorExit,
+            OnDriveD("--fail-reads-at 40000"));
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(ReadFile(At("big.2de")), part);
+  EXPECT_EQ(ReadFile(At("COPY.2DE")), part);
+  EXPECT_EQ(Ending(".$$$"), std::vector<std::string>{});
+}
+
 // Two frames: 128000 bytes of screens.
-TEST_F(FaultRuns, AFailedRenderLeavesNoFileAndSaysSo) {
+TEST_F(FaultRuns, AFailedRenderKeepsTheOldFileAndSaysSo) {
   const std::string draw = std::string("wait 500\n") + kRectangle +
                            "key n\nwait 300\ndrag 300 100 400 200 10\nwait 300\n" +
                            "key *\nwait 300\nkey r\n" + ChooseName("anim", 100, 60) +
                            "wait 700\ndump shown\n";
   const std::string answer = "key o\nwait 500\ndump answered\n";
 
-  // The box a disk without any room gives, for the same file.
-  Outcome run =
-      Run(Bin("animator"), draw + answer + kEditorExit, OnDriveD("--fail-writes-after 0"));
+  // The box a device in the file's place gives, for the same file: nothing is written
+  // through to it.
+  fs::create_symlink("/dev/full", At("ANIM.2DA"));
+  Outcome run = Run(Bin("animator"), draw + answer + kEditorExit, OnDriveD());
   ASSERT_EQ(run.status, 0) << run.err;
   const std::vector<int> fullDiskBox = Screen("shown");
   ASSERT_FALSE(fullDiskBox.empty());
-  EXPECT_EQ(Ending(".2DA"), std::vector<std::string>{});
+  EXPECT_EQ(fs::read_symlink(At("ANIM.2DA")), "/dev/full");
+  fs::remove(At("ANIM.2DA"));
 
   run = Run(Bin("animator"), draw + answer + kEditorExit, OnDriveD("--fail-writes-after 100000"));
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(Ending(".2DA"), std::vector<std::string>{}) << "half an animation is erased";
+  EXPECT_EQ(Ending(".2DA"), std::vector<std::string>{}) << "half an animation is no file";
   EXPECT_EQ(Screen("shown"), fullDiskBox) << "Cannot write D:\\ANIM.2da";
   const std::vector<int> editor = Screen("answered");
   EXPECT_NE(editor, fullDiskBox);
+
+  // Over an old animation, the disk filling up: the old one stays as it was.
+  const std::string old(64000, '\x05');
+  scratch_.Write("ANIM.2da", old);
+  run = Run(Bin("animator"), draw + answer + kEditorExit, OnDriveD("--fail-writes-after 100000"));
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(Screen("shown"), fullDiskBox);
+  EXPECT_EQ(ReadFile(At("ANIM.2da")), old);
+  EXPECT_EQ(Ending(".$$$"), std::vector<std::string>{});
+  fs::remove(At("ANIM.2da"));
 
   run = Run(Bin("animator"), draw + kEditorExit, OnDriveD("--fail-writes-after 128000"));
   ASSERT_EQ(run.status, 0) << run.err;

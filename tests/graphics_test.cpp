@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -239,6 +240,48 @@ TEST_F(Graphics, GetAndPutImageRestoreExactly) {
   EXPECT_EQ(Screen(), before);
   graph::PutImage(600, 470, part.data(), graph::kXorPut);
   EXPECT_EQ(PixelAt(610, 475), 0);
+}
+
+// Rectangles whole, of whole rows, and partly or wholly off the screen: each image
+// pixel is the screen's, or 0 off it; put back, the on-screen part lands where it was.
+TEST_F(Graphics, ImagesHoldTheScreensPixelsAndZeroOffIt) {
+  for (int i = 0; i < 480; ++i) graph::PutPixel(i * 7 % 640, i, i % 15 + 1);
+  for (int y = 0; y < 480; y += 5) {
+    graph::SetColor(y % 16);
+    graph::Line(0, y, 639, (y * 3) % 480);
+  }
+  const auto before = Screen();
+  struct Case {
+    int x1, y1, x2, y2;
+  };
+  const Case cases[] = {{0, 0, 639, 479},   {0, 100, 639, 130},   {0, -20, 639, 10},
+                        {0, 470, 639, 500}, {-1, 50, 638, 60},    {1, 50, 640, 60},
+                        {-30, -30, 20, 20}, {630, 200, 700, 210}, {700, 0, 720, 10},
+                        {0, -50, 639, -1},  {200, 300, 100, 250}};
+  for (const Case& c : cases) {
+    std::vector<std::uint8_t> image(graph::ImageSize(c.x1, c.y1, c.x2, c.y2), 0xAB);
+    graph::GetImage(c.x1, c.y1, c.x2, c.y2, image.data());
+    const int left = std::min(c.x1, c.x2), top = std::min(c.y1, c.y2);
+    const int w = std::abs(c.x2 - c.x1) + 1, h = std::abs(c.y2 - c.y1) + 1;
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        ASSERT_EQ(image[4 + static_cast<std::size_t>(y) * w + x],
+                  graph::GetPixel(left + x, top + y))
+            << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2 << " at " << x << "," << y;
+      }
+    }
+    graph::ClearDevice();
+    graph::PutImage(left, top, image.data(), graph::kCopyPut);
+    for (int y = std::max(top, 0); y < std::min(top + h, 480); ++y) {
+      for (int x = std::max(left, 0); x < std::min(left + w, 640); ++x) {
+        ASSERT_EQ(PixelAt(x, y), before[static_cast<std::size_t>(y) * 640 + x])
+            << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2 << " put back at " << x << ","
+            << y;
+      }
+    }
+    platform::Vga& vga = platform::ThePc().vga;
+    std::ranges::copy(before, vga.Pixels().begin());
+  }
 }
 
 TEST_F(Graphics, DrawingBeforeGraphicsStartsReportsAnError) {

@@ -95,6 +95,11 @@ TEST(Collinear, AnswersExactlyForEvery16BitPoint) {
       {kLow, kLow, 0, 0, kHigh, kHigh - 1, false},
       {kLow, kHigh, 0, 0, kHigh, kLow, false},
       {kLow, 0, 0, 0, kHigh, 0, true},
+      // Differences of 65535: products near 2^32, past a 32-bit product.
+      {kLow, kLow, kHigh, kHigh, kLow, kLow, true},
+      {kLow, kLow, kHigh, kHigh, kLow, kLow + 1, false},
+      {kLow, kHigh, kHigh, kLow, kLow, kHigh, true},
+      {-30000, 30000, 30000, -30000, 0, 30000, false},
   };
   for (const CollinearCase& c : cases) {
     const auto s = [](int v) { return static_cast<std::int16_t>(v); };

@@ -70,10 +70,20 @@ TEST_F(Programs, AScriptThatRunsOutEndsWithStatusThree) {
 
 TEST_F(Programs, BadInputIsOneLineAndStatusTwo) {
   const fs::path bad = Write("bad.txt", "wait 10\nwiggle 3\n");
+  const fs::path endless = Write("endless.txt", "wait 10\nwait 86400000\nkey q\n");
+  const std::string good = "--headless --script " + Write("good.txt", "key q\n").string();
+  const std::string missing = (dir_ / "missing").string();
   struct Case {
     std::string args, message;
   } cases[] = {
       {"--headless --script " + bad.string(), bad.string() + ":2:"},
+      {"--headless --script " + endless.string(),
+       endless.string() + ":2: the script runs past a day"},
+      // Every output with no folder to go to is refused alike, and no folder is made.
+      {good + " --record " + missing + "/run.txt", "the folder " + missing + " does not exist"},
+      {good + " --audio-out " + missing + "/run.wav", "the folder " + missing + " does not exist"},
+      {good + " --shots " + missing, "the folder " + missing + " does not exist"},
+      {good + " --shots " + bad.string(), "the folder " + bad.string() + " is not a folder"},
       {"--headless --script " + (dir_ / "none.txt").string(), "none.txt"},
       {"--bogus", "--bogus"},
       {"--headless --drive D=" + (dir_ / "missing").string(), "missing"},
@@ -86,6 +96,18 @@ TEST_F(Programs, BadInputIsOneLineAndStatusTwo) {
     EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
     EXPECT_EQ(run.out, "") << "nothing starts before the options are good";
   }
+  EXPECT_FALSE(fs::exists(missing));
+}
+
+TEST_F(Programs, ARecordingThatCannotBeWrittenIsToldAtTheEnd) {
+  const fs::path script = Write("in.txt", "wait 100\nclick 10 10\nkey q\n");
+  const Outcome run =
+      Start("demo", "--headless --script " + script.string() + " --record /dev/full");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out.rfind("Initializing KORVANT ... ", 0), 0u) << "the run went on: " << run.out;
+  EXPECT_NE(run.err.find("the recording in /dev/full is not whole: No space left on device"),
+            std::string::npos)
+      << run.err;
 }
 
 TEST_F(Programs, HelpListsTheHostOptions) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "platform/dos/dos_paths.h"
 #include "platform/pc.h"
 #include "platform/services.h"
+#include "tests/support/program_run.h"
 #include "tests/support/test_machine.h"
 #include "toolkit/core/desktop.h"
 #include "toolkit/core/settings.h"
@@ -29,9 +31,12 @@ class Render : public ::testing::Test {
  protected:
   // A fresh editor desktop working in a folder mapped as D:, with the 256-colour
   // driver installed as the program installs it.
-  korvant_test::TestDesktop& Start(const std::string& script = "") {
+  // The disk is full after `writesAfter` bytes.
+  korvant_test::TestDesktop& Start(const std::string& script = "",
+                                   std::optional<std::uint64_t> writesAfter = std::nullopt) {
     platform::PcConfig config;
     config.drives['D'] = folder.path().string();
+    config.failWritesAfter = writesAfter;
     korvant_test::TestDesktop& desk = korvant_test::StartDesktop("wait 10\n" + script, config);
     korvant::toolkit.build = korvant::Build::Editor;
     animator::screen.renderDriver = korvant::gr::InstallUserDriver(korvant::kSvgaDriverName);
@@ -119,24 +124,42 @@ TEST_F(Render, AReadOnlyFileIsReplacedAndANameWithAnExtensionKeepsIt) {
   EXPECT_FALSE(fs::exists(folder.path() / "old.ani.2da"));
 }
 
-TEST_F(Render, AFolderThatCannotHoldTheFileChangesNothing) {
+// Each is told in a box (answered by the "o") before the render mode is entered, and
+// leaves the folder as it was; nothing is ever written through to a device.
+TEST_F(Render, APlaceThatCannotHoldTheFileIsToldAndChangesNothing) {
+  const char* const names[] = {"D:\\NOWHERE\\anim", "device", "folder", "nowhere"};
+  for (const char* name : names) {
+    korvant::Desktop& desk = Start("wait 500\nkey o\n");
+    if (!fs::exists(folder.path() / "device.2da")) {
+      fs::create_symlink("/dev/full", folder.path() / "device.2da");
+      fs::create_symlink("gone.2da", folder.path() / "nowhere.2da");
+      fs::create_directory(folder.path() / "folder.2da");
+    }
+    Add(10, 10, 9, animator::KindEnd);
+    const auto before = korvant_test::FolderListing(folder.path());
+    EXPECT_EQ(animator::RenderToFile(name, desk), animator::kRenderNoFile) << name;
+    EXPECT_GE(platform::ThePc().host->Now(), 500u) << name;
+    EXPECT_EQ(platform::ThePc().vga.Mode(), platform::VideoMode::Planar16) << name;
+    EXPECT_EQ(platform::IOResult(), 0) << name;
+    EXPECT_EQ(korvant_test::FolderListing(folder.path()), before) << name;
+    animator::DeleteFrame(0, desk);
+  }
   korvant::Desktop& desk = Start();
-  const std::vector<std::uint8_t> before = korvant_test::Screen();
-  EXPECT_EQ(animator::RenderToFile("D:\\NOWHERE\\anim", desk), animator::kRenderNoFile);
-  EXPECT_EQ(korvant_test::Screen(), before);
   EXPECT_EQ(animator::RenderToFile("", desk), animator::kRenderDone);
 }
 
-TEST_F(Render, AScreenThatCannotBeWrittenIsToldAndLeavesNoFile) {
-  korvant::Desktop& desk = Start("wait 500\nkey o\n");
-  platform::ThePc().config.failWritesAfter = 0;  // a disk without room
+// Two screens on a disk with room for one and a half: the old animation stays.
+TEST_F(Render, AScreenThatCannotBeWrittenIsToldAndKeepsTheOldFile) {
+  korvant::Desktop& desk = Start("wait 500\nkey o\n", 100000);
+  folder.Write("full.2da", std::string(64000, '\x03'));
   Add(10, 10, 9, animator::KindEnd);
   ASSERT_TRUE(animator::NewFrame(desk));
   const std::size_t windows = korvant::windowState.stack.size();
+  const auto before = korvant_test::FolderListing(folder.path());
 
   EXPECT_EQ(animator::RenderToFile("full", desk), animator::kRenderWriteFailed);
 
-  EXPECT_FALSE(fs::exists(fs::symlink_status(folder.path() / "full.2da")));
+  EXPECT_EQ(korvant_test::FolderListing(folder.path()), before);
   EXPECT_EQ(korvant::windowState.stack.size(), windows);  // the message was answered
   EXPECT_EQ(platform::ThePc().vga.Mode(), platform::VideoMode::Planar16);
   EXPECT_EQ(platform::IOResult(), 0);

@@ -88,6 +88,7 @@ struct GoodCase {
 TEST(ParseScript, ExpandsCommandsIntoTimedEvents) {
   const std::vector<GoodCase> cases = {
       {"wait 100\nkey a\nwait 0\nwait 5\nkey A", {Key(100, 'a', 0x1E), Key(105, 'A', 0x1E)}},
+      {"wait 86399999\nwait 1\nkey a", {Key(86400000, 'a', 0x1E)}},
       {"key enter\nkey ENTER\nkey Esc\nkey backspace\nkey Tab\nkey space",
        {Key(0, 13, 0x1C), Key(0, 13, 0x1C), Key(0, 27, 0x01), Key(0, 8, 0x0E), Key(0, 9, 0x0F),
         Key(0, ' ', 0x39)}},
@@ -153,7 +154,10 @@ TEST(ParseScript, RejectsBadLinesWithFileAndLine) {
       {"wait 1.5", 1, "bad number"},
       {"wait 10#", 1, "bad number"},
       {"wait 99999999999999999999999", 1, "bad number"},
-      {"wait 18446744073709551615\nwait 1", 2, "overflow"},
+      {"wait 18446744073709551615", 1, "past a day"},
+      {"wait 86400000\nwait 1", 2, "past a day"},
+      {"wait 86399990\nclick 1 2", 2, "past a day"},
+      {"wait 86399999\ndrag 0 0 1 1 1", 2, "past a day"},
       {"move 1", 1, "missing"},
       {"move 1 # 2", 1, "missing"},
       {"move 32768 0", 1, "range"},

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "animator/model/drawing.h"
 #include "animator/render/playback.h"
@@ -129,6 +130,37 @@ TEST_F(SdlHost, PresentsTheScreenInTheDacColours) {
   for (const std::uint8_t c : {63, 63, 0}) platform::Out(0x3C9, c);
   ThePc().host->Present(true);
   EXPECT_EQ(Shown(99, 99), 0xFFFF00u);
+}
+
+// Only the rows that changed go to the window: after changes of a few rows here and
+// there, on the first and last rows and in the colours, it still shows every pixel.
+TEST_F(SdlHost, TheWindowShowsTheWholeScreenAfterChangesOfAFewRows) {
+  graph::RegisterDriver(graph::kEgaVgaDriverImage);
+  int driver = graph::kVgaDriver, mode = graph::kVgaHiMode;
+  graph::InitGraph(driver, mode, "");
+  ASSERT_EQ(graph::GraphResult(), graph::grOk);
+  SDL_Renderer* renderer = SDL_GetRenderer(window_);
+  std::vector<std::uint32_t> shown(640 * 480);
+  for (int round = 0; round < 8; ++round) {
+    graph::SetFillStyle(graph::kSolidFill, 1 + round);
+    const int y = round * 61 % 470;
+    graph::Bar(round * 70, y, round * 70 + 40, y + round % 3);
+    if (round == 3) graph::PutPixel(5, 0, 12), graph::PutPixel(600, 479, 13);
+    if (round == 5) {
+      platform::Out(0x3C8, 1);  // the colour of the first bar
+      for (const std::uint8_t c : {10, 50, 20}) platform::Out(0x3C9, c);
+    }
+    ThePc().host->Present(true);
+    ASSERT_EQ(
+        SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shown.data(), 640 * 4), 0)
+        << SDL_GetError();
+    const auto colours = ThePc().vga.ScreenColours();
+    const std::vector<std::uint8_t> screen = ThePc().PixelsWithCursor(false);
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+      ASSERT_EQ(shown[i] & 0xFFFFFF, colours[screen[i]])
+          << "round " << round << " at " << i % 640 << "," << i / 640;
+    }
+  }
 }
 
 TEST_F(SdlHost, KeysBecomeBiosKeys) {

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,7 @@ struct FileBuffer {
   platform::DosFile open;         // the file of the save or load under way
   std::uint16_t wordsHeld = 0;    // writing: words waiting to be written
   bool writeFailed = false;       // writing: a block could not be written
+  bool readFailed = false;        // reading: the disk failed, the data ended there
   std::uint16_t bytesUnread = 0;  // reading: bytes of the last block not yet taken
   std::uint16_t bytesRead = 0;    // reading: what the last block read returned
   std::uint32_t position = 0;     // reading: file position of the next block
@@ -100,6 +102,7 @@ struct EditorState {
   bool prepareScreen = false;
   std::string fileName;
   FileBuffer file;
+  std::filesystem::path partialFile;  // the host file the drawing was loaded from in part
 };
 extern EditorState editor;
 

@@ -2,10 +2,12 @@
 
 #include <filesystem>
 #include <optional>
+#include <system_error>
 
 #include "animator/model/drawing_decoder.h"
 #include "platform/dos/dos_files.h"
 #include "platform/dos/dos_paths.h"
+#include "platform/dos/dos_replace.h"
 #include "toolkit/core/desktop.h"
 #include "toolkit/dialogs/message_box.h"
 #include "toolkit/support/disk_helpers.h"
@@ -15,36 +17,30 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The temporary a save writes to is named "SAVE<n>.$$$", the first n that is free.
-constexpr int kLastTemporaryNumber = 9999;
-
-// Opens `name` (created afresh, or existing, for reading) as the file of the save or
-// load under way; whether it is open. The file stays open until the transfer ends
-// rather than being opened again for every block: a drawing of millions of points
-// would spend most of its time finding its file. No error stays pending.
-bool OpenTransfer(const std::string& name, bool create) {
+// Opens `name` for reading as the file of the load under way. The file stays open
+// until the transfer ends rather than being opened again for every block: a drawing of
+// millions of points would spend most of its time finding its file. Whether it opened;
+// no error stays pending.
+bool OpenTransfer(const std::string& name) {
   korvant::ClearIOError();
-  platform::DosFile& file = editor.file.open;
-  if (create) {
-    platform::CreateFile(file, name, 1);
-  } else {
-    platform::OpenFile(file, name, platform::OpenMode::Read, 1);
-  }
-  return !korvant::IOFailed() && file.handle;
+  platform::OpenFile(editor.file.open, name, platform::OpenMode::Read, 1);
+  const bool opened = !korvant::IOFailed() && editor.file.open.handle;
+  korvant::ClearIOError();
+  return opened;
 }
 
-// Ends the transfer; whether its file closed cleanly.
-bool CloseTransfer() {
-  if (!editor.file.open.handle) return true;
+// Ends the transfer; no error stays pending.
+void CloseTransfer() {
+  if (!editor.file.open.handle) return;
   korvant::ClearIOError();
   platform::CloseFile(editor.file.open);
-  return !korvant::IOFailed();
+  korvant::ClearIOError();
 }
 
 // Starts a save or a load: both directions' counters at 0. False for an empty name.
 bool StartFile(std::string_view name) {
   editor.file.wordsHeld = 0;
-  editor.file.writeFailed = false;
+  editor.file.writeFailed = editor.file.readFailed = false;
   editor.file.bytesUnread = editor.file.bytesRead = 0;
   editor.file.position = 0;
   editor.fileName = name.substr(0, kFileNameLength);
@@ -63,12 +59,15 @@ void WriteWords() {
 }
 
 // Reads the next block of the file being loaded into the buffer; false when it
-// holds no whole word (a last odd byte is no word). Kept out of line: it runs once
-// in 4096 words, and GetWord stays small enough to be inlined into the reader.
+// holds no whole word (a last odd byte is no word). A read error keeps what lay before
+// the bad place and ends the data there. Kept out of line: it runs once in 4096
+// words, and GetWord stays small enough to be inlined into the reader.
 [[gnu::noinline]] bool ReadNextBlock() {
   FileBuffer& buffer = editor.file;
-  std::uint32_t got = platform::ReadBlock(buffer.open, buffer.bytes.data(), FileBuffer::kBytes);
-  if (korvant::IOFailed()) got = 0;
+  if (buffer.readFailed || !buffer.open.handle) return false;
+  const std::uint32_t got =
+      platform::ReadBlock(buffer.open, buffer.bytes.data(), FileBuffer::kBytes);
+  buffer.readFailed = korvant::IOFailed();
   buffer.position += got;
   buffer.bytesRead = buffer.bytesUnread = static_cast<std::uint16_t>(got);
   return got >= 2;
@@ -147,40 +146,16 @@ void WriteFrames() {
   SeekPoint(savedPoint);
 }
 
-// The host file a save replaces; none when the drawing cannot go there (the folder
-// is missing, or the name is a directory or a read-only file).
-std::optional<fs::path> SaveTarget(const std::string& name) {
+// The report of a save that could not write its file; the old one is as it was.
+void CannotWrite(korvant::Desktop& desk) {
   korvant::ClearIOError();
-  const std::optional<std::uint8_t> attributes = platform::FileAttributes(name);
-  korvant::ClearIOError();
-  if (attributes && (*attributes & (platform::kReadOnly | platform::kDirectory))) {
-    return std::nullopt;
-  }
-  return platform::HostPathForNew(name);
+  korvant::MessageBox("Save", "Cannot write " + editor.fileName, desk);
 }
 
-// A name in the folder of `name` that nothing there bears yet.
-std::optional<std::string> FreeNameBeside(const std::string& name) {
-  const std::string expanded = platform::ExpandPath(name);
-  const std::string folder = expanded.substr(0, expanded.rfind('\\') + 1);
-  for (int number = 0; number <= kLastTemporaryNumber; ++number) {
-    const std::string candidate =
-        folder + "SAVE" + (number == 0 ? "" : std::to_string(number)) + ".$$$";
-    if (!platform::HostPath(candidate)) return candidate;
-  }
-  return std::nullopt;
-}
-
-// Puts the finished temporary in the place of `target`, with the old file's
-// permissions; whether it is there.
-bool PutInPlace(const std::string& temporary, const fs::path& target) {
-  const std::optional<fs::path> written = platform::HostPath(temporary);
-  if (!written) return false;
-  std::error_code ignored, failed;
-  const fs::file_status old = fs::status(target, ignored);
-  if (fs::exists(old)) fs::permissions(*written, old.permissions(), ignored);
-  fs::rename(*written, target, failed);
-  return !failed;
+// Whether `host` is the file the drawing was loaded from in part.
+bool ReadInPartFrom(const fs::path& host) {
+  std::error_code ec;
+  return !editor.partialFile.empty() && fs::equivalent(host, editor.partialFile, ec);
 }
 
 // The file being loaded, word by word through its buffer.
@@ -192,21 +167,25 @@ struct BufferWords {
 
 // The loader's policy: whatever fits the model is kept. Records before the first
 // marker, or of a frame that could not be added, find no frame of their own and are
-// dropped; what the model's limits leave out is noted.
+// dropped; what was left out is noted: for the model's limits (told in a box), and at
+// all.
 struct LenientLoad {
   korvant::Desktop& desk;
   bool inFrame = false;
-  bool framesCut = false, pointsCut = false;
+  bool framesCut = false, pointsCut = false, whole = true;
 
   bool Frame() {
     inFrame = NewFrame(desk);
-    if (!inFrame && editor.frameCount >= kMostFrames) framesCut = true;
+    if (!inFrame) {
+      whole = false;
+      framesCut = framesCut || editor.frameCount >= kMostFrames;
+    }
     return true;
   }
   bool Point(const FilePoint& p) {
-    if (inFrame && !AddPoint(p.x, p.y, p.colour, p.kind, desk) &&
-        editor.currentFrame->pointCount >= kMostPoints) {
-      pointsCut = true;
+    if (inFrame && !AddPoint(p.x, p.y, p.colour, p.kind, desk)) {
+      whole = false;
+      pointsCut = pointsCut || editor.currentFrame->pointCount >= kMostPoints;
     }
     return true;
   }
@@ -245,36 +224,50 @@ void SaveDrawing(std::string_view name, korvant::Desktop& desk) {
     korvant::MessageBox("Disk Error", "Disk is write protected", desk);
     return;
   }
-  const std::optional<fs::path> target = SaveTarget(editor.fileName);
-  if (!target) return;
-  const std::optional<std::string> temporary = FreeNameBeside(editor.fileName);
-  if (!temporary || !OpenTransfer(*temporary, true)) return;
+  const std::optional<fs::path> target = platform::ReplacedFile(editor.fileName, false);
+  platform::FileReplacement replacement;
+  korvant::ClearIOError();
+  if (!target || !replacement.Begin(*target, editor.file.open, 1)) return CannotWrite(desk);
   WriteFrames();
-  const bool closed = CloseTransfer();
-  if (editor.file.writeFailed || !closed || !PutInPlace(*temporary, *target)) {
-    platform::EraseFile(*temporary);
-    korvant::ClearIOError();
-  }
+  // A save whose write failed is abandoned, and the finish then fails too.
+  if (editor.file.writeFailed) replacement.Abandon();
+  if (!replacement.Finish(false)) return CannotWrite(desk);
+  if (ReadInPartFrom(*target)) editor.partialFile.clear();
+}
+
+bool SavesOverPartialRead(std::string_view name) {
+  if (name.empty()) return false;
+  const std::optional<fs::path> target = platform::ReplacedFile(
+      WithExtension(name.substr(0, kFileNameLength), kDrawingExtension), true);
+  return target && ReadInPartFrom(*target);
 }
 
 void LoadDrawing(std::string_view name, korvant::Desktop& desk) {
   // The drawing and its name stay as they are until the new file is open.
   const std::string oldName = editor.fileName;
   if (!StartFile(name)) return;
-  if (!OpenTransfer(editor.fileName, false)) {
-    korvant::ClearIOError();
+  if (!OpenTransfer(editor.fileName)) {
     editor.fileName = oldName;
     return;
   }
   DeleteFrame(0, desk);
   const LenientLoad load = ReadFrames(desk);
+  const bool whole = load.whole && !editor.file.readFailed;
   CloseTransfer();
   // A save would lose the rest without a word.
   if (load.framesCut) korvant::MessageBox("File Error", "Drawing cut to 32767 frames", desk);
   if (load.pointsCut) korvant::MessageBox("File Error", "Drawing cut to 32767 points", desk);
   if (editor.frameCount == 0) NewFrame(desk);
+  // A save over the file would replace all of it with the part held.
+  editor.partialFile.clear();
+  if (!whole) editor.partialFile = platform::HostPath(editor.fileName).value_or(fs::path());
   desk.Repaint();
   editor.repaintFlags = 3;
+  if (editor.file.readFailed) {
+    korvant::MessageBox("Disk Error",
+                        "Cannot read all of`" + editor.fileName + "`only a part of it was loaded",
+                        desk);
+  }
 }
 
 }  // namespace animator

@@ -29,13 +29,18 @@ inline constexpr std::uint16_t kDrawingSignature = 32000;
 inline constexpr std::uint16_t kFrameMarker = kMarkerX;
 inline constexpr int kPointWords = 4;
 
-// Writes every frame to the file `name`. The file on the disk is replaced only once
-// the whole drawing is written, so a failed save leaves the old one whole.
+// Writes every frame to the file `name` (to the file a link there leads to). The file
+// on the disk is replaced only once the whole drawing is written, so a failed save
+// leaves the old one whole; a file that cannot be written is told in a message box.
 void SaveDrawing(std::string_view name, korvant::Desktop& desk);
 // Replaces every frame by those of the file `name`; what is not a drawing loads as
 // one empty frame. A file that cannot be opened (missing, a directory, a pipe or a
-// device) leaves the drawing and its name as they were.
+// device) leaves the drawing and its name as they were. A drawing that could not be
+// read whole is told in a message box when the disk failed, and is marked as loaded
+// in part (EditorState::partialFile).
 void LoadDrawing(std::string_view name, korvant::Desktop& desk);
+// Whether saving to `name` would replace the file the drawing was loaded from in part.
+bool SavesOverPartialRead(std::string_view name);
 
 // Appends a word to the write buffer, writing the buffer out when it is full.
 void PutWord(std::uint16_t word);

@@ -2,13 +2,14 @@
 
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <span>
-#include <system_error>
 
 #include "animator/model/drawing.h"
 #include "animator/model/drawing_files.h"
 #include "animator/screen/screen_state.h"
 #include "platform/dos/dos_paths.h"
+#include "platform/dos/dos_replace.h"
 #include "platform/pc.h"
 #include "platform/services.h"
 #include "toolkit/core/desktop.h"
@@ -41,15 +42,6 @@ std::span<std::uint8_t> DisplayMemory() {
   return platform::ThePc().vga.Pixels().first(kImageBytes);
 }
 
-// A read-only file of that name is replaced like any other.
-void ClearAttributes(std::string_view name) {
-  const auto host = platform::HostPath(name);
-  if (!host) return;
-  std::error_code ignored;
-  std::filesystem::permissions(host->string(), std::filesystem::perms::owner_write,
-                               std::filesystem::perm_options::add, ignored);
-}
-
 // Every frame in chain order, one screen each; false when a screen could not be
 // written whole.
 bool WriteFrames() {
@@ -65,6 +57,13 @@ bool WriteFrames() {
     }
   }
   return true;
+}
+
+// A render that could not be written whole; the file of that name stays as it was.
+RenderResult CannotWrite(const std::string& fileName, RenderResult result, kv::Desktop& desk) {
+  kv::ClearIOError();
+  kv::MessageBox("Render", "Cannot write " + fileName, desk);
+  return result;
 }
 
 RenderResult CloseRenderFile() {
@@ -142,10 +141,13 @@ void DrawFrameScaled() {
 RenderResult RenderToFile(std::string_view name, kv::Desktop& desk) {
   if (name.empty()) return kRenderDone;
   const std::string fileName = AnimationFileName(name);
-  ClearAttributes(fileName);
+  // A read-only file of that name is replaced like any other.
+  const std::optional<std::filesystem::path> target = platform::ReplacedFile(fileName, true);
+  platform::FileReplacement replacement;
   kv::ClearIOError();
-  platform::CreateFile(render.renderFile, fileName, 1);
-  if (kv::IOFailed()) return kRenderNoFile;
+  if (!target || !replacement.Begin(*target, render.renderFile, 1)) {
+    return CannotWrite(fileName, kRenderNoFile, desk);
+  }
 
   const bool paused = kv::settings.soundOn && kv::soundPlayer.soundPlaying;
   if (paused) kv::PauseSound();
@@ -160,14 +162,12 @@ RenderResult RenderToFile(std::string_view name, kv::Desktop& desk) {
   BackToEditorScreen(desk);
   if (paused) kv::ResumeSound();
 
-  const RenderResult closed = CloseRenderFile();
-  if (written) return closed;
   // Half an animation under the chosen name would play as if it were whole.
-  kv::ClearIOError();
-  platform::EraseFile(fileName);
-  kv::ClearIOError();
-  kv::MessageBox("Render", "Cannot write " + fileName, desk);
-  return kRenderWriteFailed;
+  if (!written) {
+    replacement.Abandon();
+    return CannotWrite(fileName, kRenderWriteFailed, desk);
+  }
+  return replacement.Finish(true) ? kRenderDone : CannotWrite(fileName, kRenderCloseFailed, desk);
 }
 
 bool OpenAnimation(std::string_view name) {

@@ -20,11 +20,13 @@ namespace animator {
 inline constexpr double kRenderScaleX = 2.0;
 inline constexpr double kRenderScaleY = 2.4;
 
+// A render that fails is told with a message and leaves the file of its name as it
+// was; the animation is written beside it and takes its place only when whole.
 enum RenderResult : int {
   kRenderDone = 0,
-  kRenderNoFile = 1,  // the file cannot be created or opened
+  kRenderNoFile = 1,  // the file cannot be created (or, playing, opened)
   kRenderCloseFailed = 2,
-  kRenderWriteFailed = 3,  // told with a message; the file is removed
+  kRenderWriteFailed = 3,
 };
 
 struct RenderState {

@@ -134,11 +134,41 @@ std::string FreeMemoryText() {
   return kv::LongToText(static_cast<std::int32_t>(kv::FreeHeapMemory()));
 }
 
+struct Caption {
+  int x;
+  std::string_view text;
+};
+
+// A question of two lines in the confirmation window, which stays open: whether it
+// was answered with "~Y~es".
+bool Confirmed(Caption first, Caption second, kv::Desktop& desk) {
+  kv::settings.windowType = 7;
+  kv::OpenWindow(220, 200, 420, 300, "Confirmation", true, desk);
+  kv::AddButton(250, 270, 310, 287, "~Y~es", 2, ButtonMode(), "\r", desk);
+  kv::AddButton(330, 270, 390, 287, "~N~o!", 2, ButtonMode(), "\x1b", desk);
+  kv::DrawCaption(first.x, 240, first.text, desk);
+  kv::DrawCaption(second.x, 252, second.text, desk);
+  do {
+    desk.Pump();
+  } while (kv::dispatch.lastEvent < 1 || kv::dispatch.lastEvent > 3);
+  return kv::dispatch.lastEvent == 2;
+}
+
+// A save over the file the drawing was loaded from in part would cut that file to
+// the part: it needs a yes.
+bool MaySaveAs(std::string_view name, kv::Desktop& desk) {
+  if (!SavesOverPartialRead(name)) return true;
+  const bool yes = Confirmed({248, "Read only in part!"}, {244, "Replace whole file?"}, desk);
+  kv::CloseWindow(1, desk);
+  return yes;
+}
+
 void FileMenu(kv::Desktop& desk) {
   switch (RunMenu(kFileMenuLayout, desk)) {
     case 1:
       DeleteFrame(0, desk);
       NewFrame(desk);
+      editor.partialFile.clear();
       kv::CloseWindow(1, desk);
       break;
     case 2:
@@ -154,7 +184,7 @@ void FileMenu(kv::Desktop& desk) {
     case 3:
       Held(desk, [&desk] {
         const std::string name = kv::ChooseFile(50, 50, kDrawingMask, "Select file name", desk);
-        if (!name.empty()) SaveDrawing(name, desk);
+        if (!name.empty() && MaySaveAs(name, desk)) SaveDrawing(name, desk);
       });
       break;
     case 4:
@@ -347,16 +377,7 @@ bool MenuWait(int n, kv::Desktop& desk) {
 }
 
 void ConfirmExit(int below, kv::Desktop& desk) {
-  kv::settings.windowType = 7;
-  kv::OpenWindow(220, 200, 420, 300, "Confirmation", true, desk);
-  kv::AddButton(250, 270, 310, 287, "~Y~es", 2, ButtonMode(), "\r", desk);
-  kv::AddButton(330, 270, 390, 287, "~N~o!", 2, ButtonMode(), "\x1b", desk);
-  kv::DrawCaption(250, 240, "Do you realy want to", desk);
-  kv::DrawCaption(260, 252, "exit to your OS?", desk);
-  do {
-    desk.Pump();
-  } while (kv::dispatch.lastEvent < 1 || kv::dispatch.lastEvent > 3);
-  if (kv::dispatch.lastEvent == 2) {
+  if (Confirmed({250, "Do you realy want to"}, {260, "exit to your OS?"}, desk)) {
     screen.exitConfirmed = true;
     return;
   }

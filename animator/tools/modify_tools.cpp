@@ -169,8 +169,9 @@ void ActOnCursorPoint(std::uint8_t tool, int x, int y, korvant::Desktop& desk) {
 
 bool Collinear(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2, std::int16_t x3,
                std::int16_t y3) {
-  const std::int32_t left = (std::int32_t{x2} - x1) * (std::int32_t{y3} - y2);
-  const std::int32_t right = (std::int32_t{x3} - x2) * (std::int32_t{y2} - y1);
+  // Differences reach 65535 each: their products need more than 32 bits.
+  const std::int64_t left = (std::int64_t{x2} - x1) * (std::int64_t{y3} - y2);
+  const std::int64_t right = (std::int64_t{x3} - x2) * (std::int64_t{y2} - y1);
   return left == right;
 }
 

@@ -12,15 +12,13 @@ namespace {
 constexpr std::uint16_t kLinePatterns[] = {0xFFFF, 0xCCCC, 0xF8F8, 0xF0F0};
 
 // Fills row y from x1 to x2 (in any order), clipped, in copy mode.
-void Span(int y, int x1, int x2, std::uint8_t colour) {
-  platform::Vga& vga = Screen();
-  if (y < 0 || y >= vga.Height()) return;
+void Span(const Surface& screen, int y, int x1, int x2, std::uint8_t colour) {
+  if (y < 0 || y >= screen.height) return;
   if (x1 > x2) std::swap(x1, x2);
   x1 = std::max(x1, 0);
-  x2 = std::min(x2, vga.Width() - 1);
+  x2 = std::min(x2, screen.width - 1);
   if (x1 > x2) return;
-  std::memset(&vga.Pixels()[static_cast<std::size_t>(y) * vga.Width() + x1], colour,
-              static_cast<std::size_t>(x2 - x1 + 1));
+  std::memset(&screen.At(x1, y), colour, static_cast<std::size_t>(x2 - x1 + 1));
 }
 
 std::uint8_t FillBits() {
@@ -28,37 +26,26 @@ std::uint8_t FillBits() {
   return s.fillPattern == kEmptyFill ? 0 : ColourBits(s.fillColour);
 }
 
-void PatternLine(int x1, int y1, int x2, int y2, bool last) {
+// The current colour, line pattern and write mode.
+Pen LinePen(const Surface& screen) {
   const GraphState& s = State();
-  RasterLine(x1, y1, x2, y2, ColourBits(s.colour), s.linePattern, s.writeMode, last);
+  return {static_cast<std::uint8_t>(s.colour & screen.allBits), s.linePattern, s.writeMode};
 }
 
-void Outline(std::span<const PointType> points) {
+void Outline(const Surface& screen, std::span<const PointType> points) {
+  const Pen pen = LinePen(screen);
   for (std::size_t i = 0; i + 1 < points.size(); ++i) {
     const bool closesHere = i + 2 == points.size() && points.front().x == points.back().x &&
                             points.front().y == points.back().y;
-    PatternLine(points[i].x, points[i].y, points[i + 1].x, points[i + 1].y, !closesHere);
+    RasterLine(screen, points[i].x, points[i].y, points[i + 1].x, points[i + 1].y, pen,
+               !closesHere);
   }
-  if (points.size() == 1) PatternLine(points[0].x, points[0].y, points[0].x, points[0].y, true);
+  if (points.size() == 1) {
+    RasterLine(screen, points[0].x, points[0].y, points[0].x, points[0].y, pen, true);
+  }
 }
 
 }  // namespace
-
-void RasterLine(int x1, int y1, int x2, int y2, std::uint8_t colour, std::uint16_t pattern,
-                int writeMode, bool last) {
-  const int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
-  const int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
-  int err = dx + dy;
-  for (int i = 0;; ++i) {
-    const bool end = x1 == x2 && y1 == y2;
-    if (end && !last) break;
-    if ((pattern >> (15 - (i & 15))) & 1) Plot(x1, y1, colour, writeMode);
-    if (end) break;
-    const int e2 = 2 * err;
-    if (e2 >= dy) err += dy, x1 += sx;
-    if (e2 <= dx) err += dx, y1 += sy;
-  }
-}
 
 void SetColor(int colour) {
   State().colour = colour;
@@ -101,20 +88,23 @@ void ClearDevice() {
 
 void PutPixel(int x, int y, int colour) {
   if (!RequireGraphics()) return;
-  Plot(x, y, ColourBits(colour), kCopyPut);
-  Screen().Touch();
+  platform::Vga& vga = Screen();
+  const Surface screen = SurfaceOf(vga);
+  if (!screen.Contains(x, y)) return;
+  screen.At(x, y) = static_cast<std::uint8_t>(colour & screen.allBits);
+  vga.Touch();
 }
 
 int GetPixel(int x, int y) {
   if (!RequireGraphics()) return 0;
-  const platform::Vga& vga = Screen();
-  if (x < 0 || y < 0 || x >= vga.Width() || y >= vga.Height()) return 0;
-  return vga.Pixels()[static_cast<std::size_t>(y) * vga.Width() + x];
+  const Surface screen = Target();
+  return screen.Contains(x, y) ? screen.At(x, y) : 0;
 }
 
 void Line(int x1, int y1, int x2, int y2) {
   if (!RequireGraphics()) return;
-  PatternLine(x1, y1, x2, y2, true);
+  const Surface screen = Target();
+  RasterLine(screen, x1, y1, x2, y2, LinePen(screen), true);
   Screen().Touch();
 }
 
@@ -127,15 +117,18 @@ void LineTo(int x, int y) {
   MoveTo(x, y);
 }
 
+// Four runs: the top and bottom rows whole, the sides between them.
 void Rectangle(int x1, int y1, int x2, int y2) {
   if (!RequireGraphics()) return;
   if (x1 > x2) std::swap(x1, x2);
   if (y1 > y2) std::swap(y1, y2);
-  PatternLine(x1, y1, x2, y1, true);
-  if (y2 > y1) PatternLine(x1, y2, x2, y2, true);
+  const Surface screen = Target();
+  const Pen pen = LinePen(screen);
+  RasterLine(screen, x1, y1, x2, y1, pen, true);
+  if (y2 > y1) RasterLine(screen, x1, y2, x2, y2, pen, true);
   if (y2 - y1 > 1) {
-    PatternLine(x1, y1 + 1, x1, y2 - 1, true);
-    if (x2 > x1) PatternLine(x2, y1 + 1, x2, y2 - 1, true);
+    RasterLine(screen, x1, y1 + 1, x1, y2 - 1, pen, true);
+    if (x2 > x1) RasterLine(screen, x2, y1 + 1, x2, y2 - 1, pen, true);
   }
   Screen().Touch();
 }
@@ -144,8 +137,9 @@ void Bar(int x1, int y1, int x2, int y2) {
   if (!RequireGraphics()) return;
   if (y1 > y2) std::swap(y1, y2);
   const std::uint8_t colour = FillBits();
-  const int top = std::max(y1, 0), bottom = std::min(y2, Screen().Height() - 1);
-  for (int y = top; y <= bottom; ++y) Span(y, x1, x2, colour);
+  const Surface screen = Target();
+  const int top = std::max(y1, 0), bottom = std::min(y2, screen.height - 1);
+  for (int y = top; y <= bottom; ++y) Span(screen, y, x1, x2, colour);
   Screen().Touch();
 }
 
@@ -162,9 +156,10 @@ void FillEllipse(int cx, int cy, int rx, int ry) {
     half[dy] = static_cast<int>(std::sqrt(std::max(0.0, t) * a2) + 0.5);
   }
   const std::uint8_t fill = FillBits();
+  const Surface screen = Target();
   for (int dy = 0; dy <= ry; ++dy) {
-    Span(cy - dy, cx - half[dy], cx + half[dy], fill);
-    Span(cy + dy, cx - half[dy], cx + half[dy], fill);
+    Span(screen, cy - dy, cx - half[dy], cx + half[dy], fill);
+    Span(screen, cy + dy, cx - half[dy], cx + half[dy], fill);
   }
   // The outline: each row's end pixels, and the runs joining a row to the next so
   // that the curve has no gaps where it runs flat.
@@ -173,8 +168,8 @@ void FillEllipse(int cx, int cy, int rx, int ry) {
     const int inner = dy < ry ? half[dy + 1] + 1 : -half[dy];
     const int from = std::min(inner, half[dy]);
     for (int sign : {-1, 1}) {
-      Span(cy + sign * dy, cx + from, cx + half[dy], colour);
-      Span(cy + sign * dy, cx - half[dy], cx - from, colour);
+      Span(screen, cy + sign * dy, cx + from, cx + half[dy], colour);
+      Span(screen, cy + sign * dy, cx - half[dy], cx - from, colour);
     }
   }
   Screen().Touch();
@@ -182,7 +177,7 @@ void FillEllipse(int cx, int cy, int rx, int ry) {
 
 void DrawPoly(std::span<const PointType> points) {
   if (!RequireGraphics()) return;
-  Outline(points);
+  Outline(Target(), points);
   Screen().Touch();
 }
 
@@ -192,8 +187,9 @@ void FillPoly(std::span<const PointType> points) {
   if (!RequireGraphics() || points.empty()) return;
   int top = points[0].y, bottom = points[0].y;
   for (const PointType& p : points) top = std::min(top, p.y), bottom = std::max(bottom, p.y);
+  const Surface screen = Target();
   top = std::max(top, 0);
-  bottom = std::min(bottom, Screen().Height() - 1);
+  bottom = std::min(bottom, screen.height - 1);
   const std::uint8_t fill = FillBits();
   std::vector<int> crossings;
   for (int y = top; y <= bottom; ++y) {
@@ -208,12 +204,12 @@ void FillPoly(std::span<const PointType> points) {
     }
     std::ranges::sort(crossings);
     for (std::size_t i = 0; i + 1 < crossings.size(); i += 2) {
-      Span(y, crossings[i], crossings[i + 1], fill);
+      Span(screen, y, crossings[i], crossings[i + 1], fill);
     }
   }
   const int mode = State().writeMode;
   State().writeMode = kCopyPut;
-  Outline(points);
+  Outline(screen, points);
   State().writeMode = mode;
   Screen().Touch();
 }

@@ -10,7 +10,7 @@
 namespace graph {
 namespace {
 
-GraphState state;
+GraphState& state = graphState;
 
 bool SameName(std::string_view a, std::string_view b) {
   return std::ranges::equal(a, b, [](char p, char q) {
@@ -50,29 +50,8 @@ void GraphState::ResetDrawing(int maxColour) {
   vertical = kTopText;
 }
 
-GraphState& State() {
-  return state;
-}
-
-platform::Vga& Screen() {
-  return platform::ThePc().vga;
-}
-
-bool RequireGraphics() {
-  if (state.active) return true;
-  state.error = grNoInitGraph;
-  return false;
-}
-
 std::uint8_t ColourBits(int colour) {
   return static_cast<std::uint8_t>(colour & GetMaxColor());
-}
-
-void Plot(int x, int y, std::uint8_t colour, int writeMode) {
-  platform::Vga& vga = Screen();
-  if (x < 0 || y < 0 || x >= vga.Width() || y >= vga.Height()) return;
-  std::uint8_t& p = vga.Pixels()[static_cast<std::size_t>(y) * vga.Width() + x];
-  p = writeMode == kXorPut ? static_cast<std::uint8_t>(p ^ colour) : colour;
 }
 
 int InstallUserDriver(std::string_view name) {

@@ -2,12 +2,16 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/graphics/graph.h"
 #include "platform/graphics/linked_images.h"
+#include "platform/pc.h"
 #include "platform/video/vga.h"
 
 namespace graph {
@@ -22,6 +26,13 @@ struct UserFont {
   const StrokeFontData* data = nullptr;  // set when registered
 };
 
+// A stroked font's pen move at one text size: x in sixteenths of a pixel with the
+// half for rounding added, y in pixels.
+struct ScaledMove {
+  int x, y;
+  bool draw;
+};
+
 struct GraphState {
   static constexpr int kFirstUserDriver = 10;
   static constexpr int kFirstUserFont = 11;
@@ -34,6 +45,8 @@ struct GraphState {
   std::vector<UserDriver> userDrivers;
   std::vector<UserFont> userFonts;
   std::vector<std::uint8_t> fillBlocked;  // flood fill scratch: the pixels it may not enter
+  // Each stroked font's moves at each text scale it has been drawn in.
+  std::map<std::pair<const StrokeFontData*, int>, std::vector<ScaledMove>> scaledMoves;
 
   int colour = 15;
   int fillPattern = kSolidFill;
@@ -53,23 +66,70 @@ struct GraphState {
   void ResetDrawing(int maxColour);
 };
 
-GraphState& State();
+// The library's one state; inline with the two below, which every drawing call makes.
+inline GraphState graphState;
+inline GraphState& State() {
+  return graphState;
+}
 
 // The adapter that the library draws on; only valid while graphics is active.
-platform::Vga& Screen();
+inline platform::Vga& Screen() {
+  return platform::ThePc().vga;
+}
 
 // Sets the error code and answers whether graphics is active (grNoInitGraph if not).
-bool RequireGraphics();
+inline bool RequireGraphics() {
+  if (graphState.active) return true;
+  graphState.error = grNoInitGraph;
+  return false;
+}
 
 // The colour as it reaches the pixels of the current mode.
 std::uint8_t ColourBits(int colour);
 
-// A clipped pixel write in the given write mode.
-void Plot(int x, int y, std::uint8_t colour, int writeMode);
+// The screen as the drawing loops write it, taken once a drawing call: a byte a pixel,
+// rows `width` apart, of which the mode uses `allBits`.
+struct Surface {
+  std::uint8_t* pixels;
+  int width, height;
+  std::uint8_t allBits;
 
-// A Bresenham line, clipped. The pattern's highest bit is the first pixel; `last`
-// false leaves out the end point, so joined segments touch each pixel once.
-void RasterLine(int x1, int y1, int x2, int y2, std::uint8_t colour, std::uint16_t pattern,
-                int writeMode, bool last);
+  bool Contains(int x, int y) const {
+    return static_cast<unsigned>(x) < static_cast<unsigned>(width) &&
+           static_cast<unsigned>(y) < static_cast<unsigned>(height);
+  }
+  std::uint8_t& At(int x, int y) const {
+    return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                  static_cast<std::size_t>(x)];
+  }
+};
+
+inline Surface SurfaceOf(platform::Vga& vga) {
+  const bool linear = vga.Mode() == platform::VideoMode::Linear256;
+  return {vga.Pixels().data(), vga.Width(), vga.Height(),
+          static_cast<std::uint8_t>(linear ? 0xFF : 0x0F)};
+}
+// The screen of the current mode; only valid while graphics is active.
+inline Surface Target() {
+  return SurfaceOf(Screen());
+}
+
+// A clipped pixel write in the given write mode.
+inline void Plot(const Surface& screen, int x, int y, std::uint8_t colour, int writeMode) {
+  if (!screen.Contains(x, y)) return;
+  std::uint8_t& p = screen.At(x, y);
+  p = writeMode == kXorPut ? static_cast<std::uint8_t>(p ^ colour) : colour;
+}
+
+// How a line puts its pixels: the pattern's highest bit is the first pixel.
+struct Pen {
+  std::uint8_t colour;
+  std::uint16_t pattern;
+  int writeMode;
+};
+
+// A Bresenham line, clipped to the screen once before it is drawn. `last` false leaves
+// out the end point, so joined segments touch each pixel once.
+void RasterLine(const Surface& screen, int x1, int y1, int x2, int y2, const Pen& pen, bool last);
 
 }  // namespace graph

@@ -50,15 +50,26 @@ void GetImage(int x1, int y1, int x2, int y2, void* buffer) {
   std::uint8_t* rows = out + kHeader;
   const platform::Vga& vga = Screen();
   const int left = std::max(b.x1, 0), right = std::min(b.x2, vga.Width() - 1);
-  for (int y = b.y1; y <= b.y2; ++y) {
-    std::uint8_t* row = rows + static_cast<std::size_t>(y - b.y1) * w;
-    if (y < 0 || y >= vga.Height() || left > right) {
-      std::memset(row, 0, static_cast<std::size_t>(w));
-      continue;
-    }
+  const int top = std::max(b.y1, 0), bottom = std::min(b.y2, vga.Height() - 1);
+  const auto width = static_cast<std::size_t>(w);
+  if (left > right || top > bottom) {
+    std::memset(rows, 0, width * h);
+    return;
+  }
+  std::memset(rows, 0, width * (top - b.y1));
+  std::memset(rows + width * (bottom - b.y1 + 1), 0, width * (b.y2 - bottom));
+  const std::uint8_t* screen = vga.Pixels().data();
+  const auto pitch = static_cast<std::size_t>(vga.Width());
+  std::uint8_t* first = rows + width * (top - b.y1);
+  // Whole rows of the screen are one block in both.
+  if (b.x1 == 0 && b.x2 == vga.Width() - 1) {
+    std::memcpy(first, screen + pitch * top, width * (bottom - top + 1));
+    return;
+  }
+  for (int y = top; y <= bottom; ++y) {
+    std::uint8_t* row = first + width * (y - top);
     std::memset(row, 0, static_cast<std::size_t>(left - b.x1));
-    std::memcpy(row + (left - b.x1),
-                &vga.Pixels()[static_cast<std::size_t>(y) * vga.Width() + left],
+    std::memcpy(row + (left - b.x1), screen + pitch * y + left,
                 static_cast<std::size_t>(right - left + 1));
     std::memset(row + (right - b.x1 + 1), 0, static_cast<std::size_t>(b.x2 - right));
   }
@@ -72,6 +83,15 @@ void PutImage(int x, int y, const void* buffer, int op) {
   platform::Vga& vga = Screen();
   const int left = std::max(x, 0), right = std::min(x + w - 1, vga.Width() - 1);
   const auto allBits = static_cast<std::uint8_t>(GetMaxColor());
+  const int top = std::max(y, 0), bottom = std::min(y + h - 1, vga.Height() - 1);
+  // Whole rows of the screen are one block in both.
+  if (op == kCopyPut && x == 0 && w == vga.Width() && top <= bottom) {
+    std::memcpy(&vga.Pixels()[static_cast<std::size_t>(top) * vga.Width()],
+                rows + static_cast<std::size_t>(top - y) * w,
+                static_cast<std::size_t>(w) * (bottom - top + 1));
+    vga.Touch();
+    return;
+  }
   for (int row = 0; row < h && left <= right; ++row) {
     const int sy = y + row;
     if (sy < 0 || sy >= vga.Height()) continue;

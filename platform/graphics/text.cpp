@@ -1,6 +1,6 @@
 // Text in the bitmap font and the stroked fonts.
 #include <algorithm>
-#include <cmath>
+#include <vector>
 
 #include "platform/graphics/bitmap_font.h"
 #include "platform/graphics/graph_state.h"
@@ -20,12 +20,25 @@ const StrokeFontData* StrokeFont(int font) {
 }
 
 // Stroked fonts: size 0 draws as the natural size 4; font units are quarter pixels
-// at size 4.
+// at size 4, so a size's units are sixteenths of a pixel, rounded to the nearest.
 int StrokeScale() {
   return State().size == 0 ? 4 : State().size;
 }
 int Units(int units) {
-  return static_cast<int>(std::floor(units * StrokeScale() / 16.0 + 0.5));
+  return (units * StrokeScale() + 8) >> 4;
+}
+
+// The font's moves at the current size, scaled once.
+const std::vector<ScaledMove>& ScaledMoves(const StrokeFontData& font) {
+  const int scale = StrokeScale();
+  auto [found, fresh] = State().scaledMoves.try_emplace({&font, scale});
+  if (fresh) {
+    found->second.reserve(font.moves.size());
+    for (const StrokeMove& move : font.moves) {
+      found->second.push_back({move.x * scale + 8, Units(move.y), move.draw});
+    }
+  }
+  return found->second;
 }
 
 int BitmapScale() {
@@ -52,7 +65,8 @@ Origin Justify(int along, int across, int width, int top, int centre, int bottom
   return {along, across - offset};
 }
 
-void DrawBitmapText(int x, int y, std::string_view text, std::uint8_t colour) {
+void DrawBitmapText(const Surface& screen, int x, int y, std::string_view text,
+                    std::uint8_t colour) {
   const GraphState& s = State();
   const bool vertical = s.direction == kVertDir;
   const int n = BitmapScale();
@@ -70,9 +84,9 @@ void DrawBitmapText(int x, int y, std::string_view text, std::uint8_t colour) {
             const int along = o.along + (static_cast<int>(i) * 8 + col) * n + px;
             const int across = o.across + row * n + py;
             if (vertical) {
-              Plot(across, -along, colour, kCopyPut);
+              Plot(screen, across, -along, colour, kCopyPut);
             } else {
-              Plot(along, across, colour, kCopyPut);
+              Plot(screen, along, across, colour, kCopyPut);
             }
           }
         }
@@ -81,8 +95,8 @@ void DrawBitmapText(int x, int y, std::string_view text, std::uint8_t colour) {
   }
 }
 
-void DrawStrokeText(int x, int y, std::string_view text, const StrokeFontData& font,
-                    std::uint8_t colour) {
+void DrawStrokeText(const Surface& screen, int x, int y, std::string_view text,
+                    const StrokeFontData& font, std::uint8_t colour) {
   const GraphState& s = State();
   const bool vertical = s.direction == kVertDir;
   const int width = Units(StrokeAdvance(font, text));
@@ -90,22 +104,21 @@ void DrawStrokeText(int x, int y, std::string_view text, const StrokeFontData& f
   const int centre = Units((font.capTop + font.baseline) / 2);
   const Origin o = vertical ? Justify(-y, x, width, top, centre, bottom)
                             : Justify(x, y, width, top, centre, bottom);
-  auto screen = [&](int along, int across, int& sx, int& sy) {
-    sx = vertical ? o.across + across : o.along + along;
-    sy = vertical ? -(o.along + along) : o.across + across;
-  };
-  int pen = 0;
+  const std::vector<ScaledMove>& moves = ScaledMoves(font);
+  const int scale = StrokeScale();
+  const Pen pen{colour, 0xFFFF, kCopyPut};
+  int advance = 0;  // in sixteenths of a pixel
   for (const char ch : text) {
     const StrokeGlyph& glyph = font.glyphs[static_cast<std::uint8_t>(ch)];
     int lastX = 0, lastY = 0;
     for (int m = 0; m < glyph.count; ++m) {
-      const StrokeMove& move = font.moves[glyph.first + m];
-      int sx = 0, sy = 0;
-      screen(Units(pen + move.x), Units(move.y), sx, sy);
-      if (move.draw) RasterLine(lastX, lastY, sx, sy, colour, 0xFFFF, kCopyPut, true);
+      const ScaledMove& move = moves[glyph.first + m];
+      const int along = o.along + ((advance + move.x) >> 4), across = o.across + move.y;
+      const int sx = vertical ? across : along, sy = vertical ? -along : across;
+      if (move.draw) RasterLine(screen, lastX, lastY, sx, sy, pen, true);
       lastX = sx, lastY = sy;
     }
-    pen += glyph.advance;
+    advance += glyph.advance * scale;
   }
 }
 
@@ -135,11 +148,12 @@ void SetTextJustify(int horizontal, int vertical) {
 
 void OutTextXY(int x, int y, std::string_view text) {
   if (!RequireGraphics()) return;
-  const std::uint8_t colour = ColourBits(State().colour);
+  const Surface screen = Target();
+  const auto colour = static_cast<std::uint8_t>(State().colour & screen.allBits);
   if (const StrokeFontData* font = StrokeFont(State().font)) {
-    DrawStrokeText(x, y, text, *font, colour);
+    DrawStrokeText(screen, x, y, text, *font, colour);
   } else {
-    DrawBitmapText(x, y, text, colour);
+    DrawBitmapText(screen, x, y, text, colour);
   }
   Screen().Touch();
 }

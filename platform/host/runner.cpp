@@ -42,6 +42,32 @@ bool LoadScript(HostOptions& options, std::string& error) {
   return true;
 }
 
+// The folders a run writes its outputs into exist before it starts: an output with
+// nowhere to go would be lost, and a folder made from a mistyped name would hide it.
+bool OutputFoldersExist(const HostOptions& options, std::string& error) {
+  const struct {
+    const char* option;
+    const std::string& path;
+    bool isFolder;  // the path names the folder itself, not a file in it
+  } outputs[] = {
+      {"--record", options.recordPath, false},
+      {"--audio-out", options.audioOut, false},
+      {"--shots", options.pc.shotsDir, true},
+  };
+  for (const auto& output : outputs) {
+    if (output.path.empty()) continue;
+    std::filesystem::path folder = output.path;
+    if (!output.isFolder) folder = folder.parent_path();
+    if (folder.empty()) continue;
+    std::error_code ec;
+    if (std::filesystem::is_directory(folder, ec)) continue;
+    error = std::string(output.option) + " " + output.path + ": the folder " + folder.string() +
+            (std::filesystem::exists(folder, ec) ? " is not a folder" : " does not exist");
+    return false;
+  }
+  return true;
+}
+
 int Fail(const ProgramInfo& info, const std::string& message) {
   std::fprintf(stderr, "%s: %s\n", info.name, message.c_str());
   return 2;
@@ -67,7 +93,9 @@ int RunProgram(int argc, const char* const* argv, const ProgramInfo& info, void 
     std::fputs(OptionsHelp(info.name, info.summary).c_str(), stdout);
     return 0;
   }
-  if (!LoadScript(*options, error)) return Fail(info, error);
+  if (!LoadScript(*options, error) || !OutputFoldersExist(*options, error)) {
+    return Fail(info, error);
+  }
 
   ScriptRecorder recorder;
   if (!options->recordPath.empty() && !recorder.Open(options->recordPath, error)) {
@@ -96,6 +124,8 @@ int RunProgram(int argc, const char* const* argv, const ProgramInfo& info, void 
     status = halt.code;
   }
   std::fflush(stdout);
+  // A recording that lost events would replay as another run.
+  if (!ThePc().recorder.Close(error)) status = Fail(info, error);
   StopPc();
   return status;
 }

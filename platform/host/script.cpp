@@ -3,7 +3,6 @@
 #include <array>
 #include <charconv>
 #include <cstdio>
-#include <limits>
 #include <span>
 
 // Comments: a `#` that begins a word (at the start of the line or after a space or tab)
@@ -22,6 +21,9 @@ constexpr int kMaxSteps = 32767;
 constexpr int kDefaultDragSteps = 10;
 constexpr std::uint64_t kClickMs = 30;
 constexpr std::uint64_t kDragStepMs = 10;
+// A script's input ends within a day of virtual time: a headless run waiting longer
+// would keep the processor busy for hours.
+constexpr std::uint64_t kLongestScriptMs = 24 * 60 * 60 * 1000;
 
 // The printable keys of the US keyboard, a row at a time from its first scan code; the
 // shifted character sits under the plain one.
@@ -331,7 +333,10 @@ bool Parser::Named(std::string_view word, ScriptEvent::Kind kind) {
 }
 
 bool Parser::Advance(std::uint64_t ms) {
-  if (ms > std::numeric_limits<std::uint64_t>::max() - time_) return Fail("time overflows");
+  if (ms > kLongestScriptMs - time_) {
+    return Fail("the script runs past a day of virtual time (" + std::to_string(kLongestScriptMs) +
+                " ms)");
+  }
   time_ += ms;
   return true;
 }

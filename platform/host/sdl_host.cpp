@@ -1,11 +1,12 @@
 // The SDL2 window: the screen at a whole-number scale (nearest neighbour, letterboxed,
 // sharp on high-DPI screens; scaled down whole in a window smaller than it), uploaded
-// to a streaming texture only when it changed and at most once a display refresh,
-// never waiting for the vertical blank; the text screen with its blinking cursor in
-// text mode; BIOS keys from the keyboard and the pointer mapped back to screen pixels,
-// queued with SDL's time stamps; Alt+Enter full screen; F12 screenshot; closing the
-// window is a quit request. Text-mode keys come from the terminal as well as the
-// window. The sound card plays on the audio device when sound is on.
+// to a streaming texture only when it changed (only the rows that changed) and at most
+// once a display refresh, never waiting for the vertical blank; the text screen with
+// its blinking cursor in text mode; BIOS keys from the keyboard and the pointer mapped
+// back to screen pixels, queued with SDL's time stamps; Alt+Enter full screen; F12
+// screenshot; closing the window is a quit request. Text-mode keys come from the
+// terminal as well as the window. The sound card plays on the audio device when sound
+// is on.
 #include "platform/host/sdl_host.h"
 
 #include <SDL.h>
@@ -15,10 +16,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <span>
+#include <vector>
 
 #include "platform/host/image_files.h"
 #include "platform/machine/cp437.h"
@@ -241,8 +245,10 @@ class SdlHost final : public Host {
     if (!force && now - lastPresent_ < kRefreshMs) return;
     const std::uint64_t start = ThreadCpuUs();
     Upload(pc);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
+    if (!texture_ || !TextureFillsWindow()) {
+      SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+      SDL_RenderClear(renderer_);
+    }
     if (texture_) SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
     SDL_RenderPresent(renderer_);
     shownVersion_ = ScreenVersion();
@@ -346,21 +352,69 @@ class SdlHost final : public Host {
     return std::max(1, std::min(bounds.w / kLogicalWidth, (bounds.h - 40) / kLogicalHeight));
   }
 
+  // Whether the texture, stretched over the logical screen, covers every pixel of the
+  // window, so that nothing of the last frame can show beside it without a clear.
+  bool TextureFillsWindow() const {
+    int width = 0, height = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) return false;
+    SDL_Rect viewport;
+    SDL_RenderGetViewport(renderer_, &viewport);
+    float scaleX = 1, scaleY = 1;
+    SDL_RenderGetScale(renderer_, &scaleX, &scaleY);
+    return viewport.x == 0 && viewport.y == 0 && viewport.w * scaleX >= width &&
+           viewport.h * scaleY >= height;
+  }
+
+  // The conversion's pixels are 0xFFRRGGBB, the same bytes as the window's own format
+  // when that has no alpha: textures in it copy to the window with nothing converted.
+  Uint32 TextureFormat() const {
+    const Uint32 windowFormat = SDL_GetWindowPixelFormat(window_);
+    SDL_RendererInfo info;
+    if (windowFormat == SDL_PIXELFORMAT_RGB888 && SDL_GetRendererInfo(renderer_, &info) == 0) {
+      const std::span formats(info.texture_formats, info.num_texture_formats);
+      if (std::ranges::find(formats, windowFormat) != formats.end()) return windowFormat;
+    }
+    return SDL_PIXELFORMAT_ARGB8888;
+  }
+
+  // Converts and uploads the band of rows from the first that changed since the last
+  // upload to the last; all of them when the colours changed.
   void Upload(Pc& pc) {
     const int width = pc.vga.Width(), height = pc.vga.Height();
     if (width != textureWidth_ || height != textureHeight_) {
       if (texture_) SDL_DestroyTexture(texture_);
-      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                   width, height);
+      texture_ =
+          SDL_CreateTexture(renderer_, TextureFormat(), SDL_TEXTUREACCESS_STREAMING, width, height);
+      // Every pixel is opaque: a copy, not a blend.
+      if (texture_) SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
       textureWidth_ = width, textureHeight_ = height;
+      uploaded_.clear();
     }
     if (!texture_) return;
+    pc.PixelsWithCursor(frame_, TextCursorLit());
+    const std::array<std::uint32_t, 256> colours = pc.vga.ScreenColours();
+    const auto rowBytes = static_cast<std::size_t>(width);
+    int top = 0, bottom = height - 1;
+    if (uploaded_.size() == frame_.size() && colours == uploadedColours_) {
+      auto same = [&](int y) {
+        const std::size_t at = static_cast<std::size_t>(y) * rowBytes;
+        return std::memcmp(frame_.data() + at, uploaded_.data() + at, rowBytes) == 0;
+      };
+      while (top <= bottom && same(top)) ++top;
+      while (bottom > top && same(bottom)) --bottom;
+      if (top > bottom) return;
+    }
+    SDL_Rect band{0, top, width, bottom - top + 1};
     void* target = nullptr;
     int pitch = 0;
-    if (SDL_LockTexture(texture_, nullptr, &target, &pitch) != 0) return;
-    pc.vga.ToArgb(pc.PixelsWithCursor(TextCursorLit()), static_cast<std::uint32_t*>(target),
+    if (SDL_LockTexture(texture_, &band, &target, &pitch) != 0) return;
+    pc.vga.ToArgb(std::span(frame_).subspan(static_cast<std::size_t>(top) * rowBytes,
+                                            static_cast<std::size_t>(band.h) * rowBytes),
+                  static_cast<std::uint32_t*>(target),
                   static_cast<std::size_t>(pitch) / sizeof(std::uint32_t));
     SDL_UnlockTexture(texture_);
+    std::swap(uploaded_, frame_);
+    uploadedColours_ = colours;
   }
 
   // Input is queued with the time SDL saw it, so that it reaches the program at the
@@ -497,6 +551,9 @@ class SdlHost final : public Host {
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   int textureWidth_ = 0, textureHeight_ = 0;
+  std::vector<std::uint8_t> uploaded_;  // the pixels in the texture, the pointer's included
+  std::vector<std::uint8_t> frame_;     // the pixels to show next
+  std::array<std::uint32_t, 256> uploadedColours_{};
   std::uint64_t start_ = 0;
   std::uint64_t eventTime_ = 0;  // when the event being handled happened
   std::uint64_t programMs_ = 0, presentingUs_ = 0;

@@ -1,8 +1,8 @@
 #include "platform/video/vga.h"
 
 #include <algorithm>
-#include <bit>
-#include <cstring>
+
+#include "platform/video/argb_rows.h"
 
 namespace platform {
 namespace {
@@ -81,33 +81,19 @@ void Vga::ToRgb(std::span<const std::uint8_t> pixels, std::span<std::uint8_t> rg
   }
 }
 
-// The window is refreshed from this at every change, so the 16-colour mode, whose
-// pixels hold 4 bits, goes four pixels at a time through a table of pixel pairs.
+// The window is refreshed from this at every change: the 16-colour mode, whose pixels
+// hold 4 bits, goes many pixels at a time (platform/video/argb_rows.h).
 void Vga::ToArgb(std::span<const std::uint8_t> pixels, std::uint32_t* out,
                  std::size_t pitch) const {
-  static_assert(std::endian::native == std::endian::little, "pairs store the left pixel low");
-  std::array<std::uint32_t, 256> opaque = ScreenColours();
+  ArgbPalette opaque = ScreenColours();
   for (std::uint32_t& colour : opaque) colour |= 0xFF000000u;
-  std::array<std::uint64_t, 256> pairs{};
-  for (int pair = 0; pair < 256; ++pair) {
-    pairs[pair] = opaque[pair & 15] | std::uint64_t{opaque[pair >> 4]} << 32;
-  }
-  const bool planar = mode_ == VideoMode::Planar16;
   const auto width = static_cast<std::size_t>(width_);
-  for (std::size_t y = 0; y < static_cast<std::size_t>(height_); ++y) {
-    const std::uint8_t* from = pixels.data() + y * width;
-    std::uint32_t* to = out + y * pitch;
-    std::size_t x = 0;
-    if (planar) {
-      for (; x + 4 <= width; x += 4) {
-        std::uint32_t four = 0;
-        std::memcpy(&four, from + x, sizeof four);
-        const std::uint64_t pair[2] = {pairs[(four & 0x0F) | ((four >> 4) & 0xF0)],
-                                       pairs[((four >> 16) & 0x0F) | ((four >> 20) & 0xF0)]};
-        std::memcpy(to + x, pair, sizeof pair);
-      }
-    }
-    for (; x < width; ++x) to[x] = opaque[from[x]];
+  const std::size_t rows = width == 0 ? 0 : std::min<std::size_t>(pixels.size() / width, height_);
+  const ArgbRows argb{pixels.first(rows * width), width, out, pitch};
+  if (mode_ == VideoMode::Planar16) {
+    SixteenColourRows(argb, opaque);
+  } else {
+    AnyColourRows(argb, opaque);
   }
 }
 

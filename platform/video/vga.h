@@ -58,7 +58,8 @@ class Vga final : public PortDevice {
   // The screen as 8-bit RGB triples (for shots), from the framebuffer `pixels`.
   void ToRgb(std::span<const std::uint8_t> pixels, std::span<std::uint8_t> rgb) const;
   // The screen as 0xFFRRGGBB pixels (for the window), from the framebuffer `pixels`,
-  // into rows `pitch` pixels apart.
+  // into rows `pitch` pixels apart; as many rows as `pixels` holds, so that a few rows
+  // from the middle of the screen can be converted alone.
   void ToArgb(std::span<const std::uint8_t> pixels, std::uint32_t* out, std::size_t pitch) const;
 
   std::uint8_t In(std::uint16_t port) override;

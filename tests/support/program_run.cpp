@@ -14,6 +14,18 @@ std::string ReadFile(const std::filesystem::path& path) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
+std::map<std::string, std::string> FolderListing(const std::filesystem::path& folder) {
+  std::map<std::string, std::string> entries;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const std::filesystem::path& path = entry.path();
+    entries[path.filename().string()] = entry.is_symlink()
+                                            ? "-> " + std::filesystem::read_symlink(path).string()
+                                        : entry.is_directory() ? "<dir>"
+                                                               : ReadFile(path);
+  }
+  return entries;
+}
+
 std::vector<std::uint8_t> ReadDump(const std::filesystem::path& path) {
   static constexpr std::string_view kHeader = "P5\n640 480\n255\n";
   const std::string pgm = ReadFile(path);

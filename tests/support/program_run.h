@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,10 @@ struct Outcome {
 };
 
 std::string ReadFile(const std::filesystem::path& path);
+
+// What a host folder holds: each name and its file's bytes, "<dir>" for a folder,
+// "-> TARGET" for a link.
+std::map<std::string, std::string> FolderListing(const std::filesystem::path& folder);
 
 // The colour numbers of a 640 x 480 screen a script's `dump` wrote, row by row; empty
 // when the file is missing or is not such a dump.

@@ -253,6 +253,16 @@ std::string JoinedPath(const FileDialogState& d) {
   return Cut(d.dirText + (rooted ? "" : "\\") + d.nameText);
 }
 
+// A typed name that names a drive or starts at a root is a path of its own, taken as
+// it stands (made full here, while the dialog's directory is current); any other is
+// joined to the directory shown.
+std::string TypedPath(const FileDialogState& d) {
+  const std::string& name = d.nameText;
+  const bool own =
+      (name.size() >= 2 && name[1] == ':') || name.front() == '\\' || name.front() == '/';
+  return own ? Cut(platform::ExpandPath(name)) : JoinedPath(d);
+}
+
 // Puts back the drive and directory that were current at entry, however the dialog
 // ends; a pending error would make the change be skipped, and one left behind would
 // make the caller's next file operation be skipped.
@@ -469,7 +479,7 @@ std::string ChooseFile(int left, int top, std::string_view pattern, std::string_
       case kEditName:
         d.backupText = d.nameText;
         EditField(d, Field::Name, desk);
-        if (!d.nameText.empty()) return Finish(JoinedPath(d), desk);
+        if (!d.nameText.empty()) return Finish(TypedPath(d), desk);
         d.nameText = d.backupText;
         DrawField(d, Field::Name, d.nameText, desk);
         break;
