@@ -18,9 +18,9 @@
 #include "animator/tools/optimize.h"
 #include "fuzz/fuzz_support.h"
 #include "platform/dos/dos_paths.h"
-#include "platform/host/script.h"
 #include "platform/machine/halt.h"
 #include "platform/pc.h"
+#include "platform/scripting/script.h"
 #include "toolkit/core/desktop.h"
 #include "toolkit/core/windows.h"
 

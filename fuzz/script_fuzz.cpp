@@ -7,7 +7,7 @@
 #include <string>
 
 #include "fuzz/fuzz_support.h"
-#include "platform/host/script.h"
+#include "platform/scripting/script.h"
 
 namespace {
 

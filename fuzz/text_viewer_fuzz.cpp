@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
-#include "platform/host/script.h"
 #include "platform/machine/halt.h"
 #include "platform/pc.h"
+#include "platform/scripting/script.h"
 #include "toolkit/core/window_frames.h"
 #include "toolkit/core/windows.h"
 #include "toolkit/dialogs/text_viewer.h"

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "platform/host/image_files.h"
 #include "platform/machine/halt.h"
+#include "platform/scripting/image_files.h"
 #include "platform/services.h"
 
 namespace platform {
@@ -20,16 +20,6 @@ SoundCard::Settings CardSettings(const PcConfig& config) {
 }
 
 }  // namespace
-
-void Host::Pass(std::uint32_t ms) {
-  Pc& pc = ThePc();
-  const std::uint64_t end = virtualTime_ + ms;
-  for (std::optional<std::uint64_t> due; (due = pc.NextDeviceEventMs()) && *due <= end;) {
-    virtualTime_ = std::max(virtualTime_, *due);
-    pc.ServiceDevices();
-  }
-  virtualTime_ = std::max(virtualTime_, end);
-}
 
 Pc::Pc(PcConfig pcConfig, std::unique_ptr<Host> pcHost)
     : config(std::move(pcConfig)),

@@ -133,4 +133,24 @@ bool QuitRequested() {
   return ThePc().quitRequested;
 }
 
+void ClearQuitRequest() {
+  ThePc().quitRequested = false;
+}
+
+std::uint64_t HeapBytes() {
+  return ThePc().config.heapBytes;
+}
+
+std::span<std::uint8_t> ScreenPixels() {
+  return ThePc().vga.Pixels();
+}
+
+void ScreenChanged() {
+  ThePc().vga.Touch();
+}
+
+std::array<std::uint32_t, 256> ScreenColours() {
+  return ThePc().vga.ScreenColours();
+}
+
 }  // namespace platform

@@ -1,8 +1,11 @@
 // The services a DOS program asks of its PC: timing, keyboard, mouse interrupt,
-// I/O ports, the text-mode console, the environment, random numbers.
+// I/O ports, the text-mode console, the environment, random numbers, the framebuffer
+// and the heap it counts free memory against.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -55,5 +58,17 @@ std::uint32_t Random(std::uint32_t range);
 
 // The host window was closed: the program should quit the way its own menu does.
 bool QuitRequested();
+// The program has taken the request up; the next close asks again.
+void ClearQuitRequest();
+
+// The bytes the program's heap counts as free memory against (--heap).
+std::uint64_t HeapBytes();
+
+// The framebuffer, one colour number a pixel, top row first. A writer calls
+// ScreenChanged afterwards so that the host shows it.
+std::span<std::uint8_t> ScreenPixels();
+void ScreenChanged();
+// The colour each colour number shows as now, 0x00RRGGBB.
+std::array<std::uint32_t, 256> ScreenColours();
 
 }  // namespace platform

@@ -9,7 +9,7 @@
 #include "platform/pc.h"
 #include "platform/services.h"
 #include "tests/support/dma_program.h"
-#include "tests/support/test_machine.h"
+#include "tests/support/test_pc.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ void Poke(std::uint32_t linear, std::uint8_t value) {
 }
 
 TEST(Dma, EachChannelReadsMemoryFromItsOwnPortsAndStopsAtItsCount) {
-  korvant_test::StartMachine();
+  korvant_test::StartTestPc();
   for (const Channel& c : kChannels) {
     const DmaController::Ports p = DmaController::PortsOf(c.channel);
     EXPECT_EQ(p.address, c.ports.address) << "channel " << c.channel;
@@ -77,7 +77,7 @@ TEST(Dma, EachChannelReadsMemoryFromItsOwnPortsAndStopsAtItsCount) {
 }
 
 TEST(Dma, TheFlipFlopTakesLowThenHighBytesAcrossRegisters) {
-  korvant_test::StartMachine();
+  korvant_test::StartTestPc();
   Out(0x0C, 0);
   Out(0x02, 0x34);
   Out(0x02, 0x12);
@@ -99,7 +99,7 @@ TEST(Dma, TheFlipFlopTakesLowThenHighBytesAcrossRegisters) {
 }
 
 TEST(Dma, AChannelGivesNothingWhileMaskedOrSetToWriteMemory) {
-  korvant_test::StartMachine();
+  korvant_test::StartTestPc();
   ProgramDma(1, 0x10000, 10);
   Out(0x0A, 0x05);
   EXPECT_FALSE(ThePc().dma.Read(1).has_value()) << "masked";
@@ -111,7 +111,7 @@ TEST(Dma, AChannelGivesNothingWhileMaskedOrSetToWriteMemory) {
 }
 
 TEST(Dma, TheAddressWrapsWithinItsPage) {
-  korvant_test::StartMachine();
+  korvant_test::StartTestPc();
   for (const std::uint32_t linear : {0x1FFFEu, 0x1FFFFu, 0x10000u, 0x10001u, 0x20000u}) {
     Poke(linear, static_cast<std::uint8_t>(linear));
   }

@@ -13,7 +13,7 @@
 #include "platform/dos/dos_search.h"
 #include "platform/machine/cp437.h"
 #include "platform/pc.h"
-#include "tests/support/test_machine.h"
+#include "tests/support/test_pc.h"
 
 namespace {
 
@@ -54,7 +54,7 @@ class DosNames : public ::testing::Test {
     for (const Named& n : kHostile) folder_.Write(n.host, n.host);
     platform::PcConfig config;
     config.drives['D'] = folder_.path().string();
-    korvant_test::StartMachine("", config);
+    korvant_test::StartTestPc("", config);
     platform::ChangeDirectory("D:\\");
     ASSERT_EQ(platform::IOResult(), 0);
   }
@@ -127,7 +127,7 @@ TEST_F(DosNames, TheLaterOfAFolderPairIsCurrentByItsNumberedName) {
   fs::current_path(folder_.path() / "Dir");
   platform::PcConfig config;
   config.drives['D'] = folder_.path().string();
-  korvant_test::StartMachine("", config);
+  korvant_test::StartTestPc("", config);
   fs::current_path(before);
   EXPECT_EQ(platform::CurrentDirectory(), "D:\\DIR~1");
   EXPECT_EQ(platform::HostPath("inside.txt"), folder_.path() / "Dir" / "inside.txt");

@@ -12,7 +12,7 @@
 #include "platform/dos/dos_search.h"
 #include "platform/dos/dos_time.h"
 #include "platform/pc.h"
-#include "tests/support/test_machine.h"
+#include "tests/support/test_pc.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ class Dos : public ::testing::Test {
     platform::PcConfig config;
     config.drives['D'] = folder_.path().string();
     config.dataDir = std::move(dataDir);
-    korvant_test::StartMachine("", config);
+    korvant_test::StartTestPc("", config);
     platform::ChangeDirectory("D:\\");
     ASSERT_EQ(platform::IOResult(), 0);
   }
@@ -88,7 +88,7 @@ TEST_F(Dos, TheStartDirectoryIsTheHostsOwn) {
   fs::current_path(folder_.path() / "Sub");
   platform::PcConfig config;
   config.drives['D'] = folder_.path().string();
-  korvant_test::StartMachine("", config);
+  korvant_test::StartTestPc("", config);
   fs::current_path(before);
   EXPECT_EQ(platform::CurrentDirectory(), "D:\\Sub");
 }

@@ -10,7 +10,7 @@
 
 #include "platform/graphics/linked_images.h"
 #include "platform/pc.h"
-#include "tests/support/test_machine.h"
+#include "tests/support/test_pc.h"
 
 namespace {
 
@@ -293,7 +293,7 @@ TEST_F(Graphics, DrawingBeforeGraphicsStartsReportsAnError) {
 }
 
 TEST(GraphicsStartUp, DriversMustBeRegisteredBeforeTheirModeIsEntered) {
-  korvant_test::StartMachine();
+  korvant_test::StartTestPc();
   int driver = graph::InstallUserDriver("egavga");
   EXPECT_EQ(graph::InstallUserDriver("EGAVGA"), driver) << "names match in any case";
   int mode = graph::kVgaHiMode;
@@ -331,7 +331,7 @@ TEST(GraphicsStartUp, DriversMustBeRegisteredBeforeTheirModeIsEntered) {
 }
 
 TEST(GraphicsStartUp, UserFontsAreNumberedFromElevenAndNeedTheirImage) {
-  korvant_test::StartMachine();
+  korvant_test::StartTestPc();
   EXPECT_EQ(graph::RegisterFont(graph::kSmallFontImage), graph::kSmallFont);
   EXPECT_LT(graph::RegisterFont(graph::kUserFontImage), 0) << "not installed yet";
   const int font = graph::InstallUserFont("os2f8x5");

@@ -9,7 +9,7 @@
 #include "platform/machine/interrupts.h"
 #include "platform/pc.h"
 #include "platform/services.h"
-#include "tests/support/test_machine.h"
+#include "tests/support/test_pc.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ constexpr Line kLines[] = {
 class InterruptController : public ::testing::Test {
  protected:
   void SetUp() override {
-    korvant_test::StartMachine("wait 100000\nkey a");
+    korvant_test::StartTestPc("wait 100000\nkey a");
     calls.clear();
     RecordAll(std::make_index_sequence<256>());
     Out(0x21, 0x00);
@@ -155,7 +155,7 @@ TEST_F(InterruptController, AVectorWithoutHandlerEndsItsInterruptItself) {
 }
 
 TEST(InterruptServices, VectorsInDosAndPspAreThoseOfThePc) {
-  korvant_test::StartMachine();
+  korvant_test::StartTestPc();
   EXPECT_EQ(platform::GetInterruptVector(0x72), nullptr);
   platform::SetInterruptVector(0x72, &Record<0x72>);
   EXPECT_EQ(platform::GetInterruptVector(0x72), &Record<0x72>);

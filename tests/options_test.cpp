@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <vector>
 
 namespace {
@@ -72,6 +73,36 @@ TEST(HostOptions, HelpListsEveryOption) {
         "--no-sound", "--no-mouse", "--drive", "--heap", "--clock", "--idle-exit", "--help"}) {
     EXPECT_NE(help.find(option), std::string::npos) << option;
   }
+}
+
+// Every option the help shows is one the parser knows, and the defaults it shows
+// are the ones a run starts from.
+TEST(HostOptions, HelpAndParserAgree) {
+  const std::string help = platform::OptionsHelp("demo", "A tour.");
+  std::istringstream lines(help);
+  int listed = 0;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("  --", 0) != 0) continue;
+    ++listed;
+    std::istringstream words(line);
+    std::string name, value;
+    words >> name >> value;
+    std::vector<const char*> args{name.c_str()};
+    std::string error;
+    Parse(args, error);
+    EXPECT_EQ(error.find("unknown option"), std::string::npos) << line;
+  }
+  EXPECT_GE(listed, 18);
+  std::string error;
+  const auto defaults = Parse({}, error);
+  ASSERT_TRUE(defaults);
+  for (const char* shown : {"(default: .)", "(default 4.13)", "(default \"A220 I7 D1 H5 T6\"",
+                            "(default 16 MiB)", "(default 10:08:30)", "(default 5000;"}) {
+    EXPECT_NE(help.find(shown), std::string::npos) << shown;
+  }
+  EXPECT_EQ(defaults->pc.dspVersion, 0x040D);
+  EXPECT_EQ(defaults->pc.environment.at("BLASTER"), "A220 I7 D1 H5 T6");
+  EXPECT_EQ(defaults->pc.shotsDir, ".");
 }
 
 }  // namespace

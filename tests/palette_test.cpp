@@ -34,7 +34,8 @@ TEST(SineTable, WholeDegrees) {
 }
 
 TEST(Dac, SetDacColourWritesThePorts) {
-  korvant_test::StartGraphics();
+  korvant_test::StartMachine();
+  korvant_test::EnterGraphics();
   korvant::SetDacColour(7, 63, 63, 63);
   const auto& dac = platform::ThePc().vga.Dac();
   EXPECT_EQ(dac[7].red, 63);
@@ -54,7 +55,8 @@ TEST(ApplyPalette, RoundsComponentsToTheDacsSixBits) {
 }
 
 TEST(ApplyPalette, LoadsTheSchemeThroughTheColourMap) {
-  korvant_test::StartGraphics();
+  korvant_test::StartMachine();
+  korvant_test::EnterGraphics();
   korvant::Desktop desk;
   korvant::settings.paletteScheme = 1;
   desk.ApplyPalette();
@@ -73,7 +75,8 @@ TEST(ApplyPalette, LoadsTheSchemeThroughTheColourMap) {
 
 TEST(ApplyPalette, SchemesOutsideOneToEightLeaveTheScreenColours) {
   for (const std::uint8_t scheme : {0, 9}) {
-    korvant_test::StartGraphics();
+    korvant_test::StartMachine();
+    korvant_test::EnterGraphics();
     const auto before = platform::ThePc().vga.Dac();
     korvant::Desktop desk;
     korvant::settings.paletteScheme = scheme;

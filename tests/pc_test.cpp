@@ -7,15 +7,15 @@
 #include <iterator>
 
 #include "platform/services.h"
-#include "tests/support/test_machine.h"
+#include "tests/support/test_pc.h"
 
 namespace {
 
-using korvant_test::StartMachine;
+using korvant_test::StartTestPc;
 using platform::ThePc;
 
 TEST(PcTime, DelaysMoveVirtualTimeAndEmptyPollsMoveItByOne) {
-  StartMachine("wait 100000\nkey a");
+  StartTestPc("wait 100000\nkey a");
   EXPECT_EQ(ThePc().host->Now(), 0u);
   platform::Delay(250);
   EXPECT_EQ(ThePc().host->Now(), 250u);
@@ -25,8 +25,30 @@ TEST(PcTime, DelaysMoveVirtualTimeAndEmptyPollsMoveItByOne) {
   EXPECT_EQ(platform::Ticks(), t + 1) << "the clock moves when it is polled";
 }
 
+// What the program code above the platform reads and changes of the PC goes through
+// the services, and lands in the PC's own devices and settings.
+TEST(PcServices, ReachTheFramebufferTheHeapAndTheQuitRequest) {
+  platform::PcConfig config;
+  config.heapBytes = 12345;
+  StartTestPc("", config);
+  EXPECT_EQ(platform::HeapBytes(), 12345u);
+
+  const std::uint64_t version = ThePc().vga.Version();
+  platform::ScreenPixels()[7] = 9;
+  EXPECT_EQ(ThePc().vga.Pixels()[7], 9);
+  EXPECT_EQ(platform::ScreenPixels().size(), ThePc().vga.Pixels().size());
+  platform::ScreenChanged();
+  EXPECT_EQ(ThePc().vga.Version(), version + 1) << "the host sees the change";
+  EXPECT_EQ(platform::ScreenColours(), ThePc().vga.ScreenColours());
+
+  ThePc().quitRequested = true;
+  EXPECT_TRUE(platform::QuitRequested());
+  platform::ClearQuitRequest();
+  EXPECT_FALSE(platform::QuitRequested());
+}
+
 TEST(PcTime, ScriptEventsArriveAtTheirDueTime) {
-  StartMachine("wait 40\nkey x\nwait 10\nmove 100 200");
+  StartTestPc("wait 40\nkey x\nwait 10\nmove 100 200");
   platform::Delay(39);
   EXPECT_FALSE(platform::KeyPressed());
   EXPECT_TRUE(platform::KeyPressed()) << "due at 40, the poll at 40 finds it";
@@ -42,7 +64,7 @@ TEST(PcTime, ScriptEventsArriveAtTheirDueTime) {
 TEST(PcTime, TimeOfDayStartsAtTheClockOption) {
   platform::PcConfig config;
   config.clockStartSeconds = 23 * 3600 + 59 * 60 + 59;
-  StartMachine("wait 100000\nkey a", config);
+  StartTestPc("wait 100000\nkey a", config);
   platform::Delay(1500);
   const platform::TimeOfDay t = platform::GetTime();
   EXPECT_EQ(t.hour, 0) << "wrapped past midnight";
@@ -52,7 +74,7 @@ TEST(PcTime, TimeOfDayStartsAtTheClockOption) {
 }
 
 TEST(PcKeyboard, ExtendedKeysReadAsZeroThenScanCode) {
-  StartMachine("key Up\nkey 0x00 0x3b\nkey Enter");
+  StartTestPc("key Up\nkey 0x00 0x3b\nkey Enter");
   EXPECT_EQ(platform::ReadKey(), 0);
   EXPECT_EQ(platform::ReadKey(), 0x48);
   EXPECT_EQ(platform::ReadKey(), 0);
@@ -62,7 +84,7 @@ TEST(PcKeyboard, ExtendedKeysReadAsZeroThenScanCode) {
 
 // Keys typed faster than the program reads wait for room in the buffer: none is lost.
 TEST(PcKeyboard, TheBufferHoldsSixteenKeysAndTheRestWait) {
-  StartMachine("type abcdefghijklmnopqrst");
+  StartTestPc("type abcdefghijklmnopqrst");
   ASSERT_TRUE(platform::KeyPressed());
   EXPECT_TRUE(platform::ThePc().keyboard.Full());
   EXPECT_EQ(platform::ThePc().input.Size(), 4u);
@@ -74,7 +96,7 @@ TEST(PcKeyboard, TheBufferHoldsSixteenKeysAndTheRestWait) {
 TEST(PcScript, IdleAfterTheScriptEndsHaltsWithStatusThree) {
   platform::PcConfig config;
   config.idleExitMs = 50;
-  StartMachine("key a", config);
+  StartTestPc("key a", config);
   EXPECT_TRUE(platform::KeyPressed());
   platform::ReadKey();
   try {
@@ -97,7 +119,7 @@ TEST(PcScript, DumpWritesColourNumbersAndShotLeavesTheCursorOut) {
   std::filesystem::create_directories(dir);
   platform::PcConfig config;
   config.shotsDir = dir.string();
-  korvant_test::StartMachine("wait 5\ndump screen\nshot screen", config);
+  korvant_test::StartTestPc("wait 5\ndump screen\nshot screen", config);
   platform::Pc& pc = ThePc();
   pc.vga.SetMode(platform::VideoMode::Planar16);
   pc.vga.Pixels()[0] = 9;

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/image_files.h"
-#include "platform/host/recorder.h"
-#include "platform/host/script.h"
+#include "platform/scripting/image_files.h"
+#include "platform/scripting/recorder.h"
+#include "platform/scripting/script.h"
 
 namespace platform {
 namespace {

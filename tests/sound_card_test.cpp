@@ -17,7 +17,7 @@
 #include "platform/pc.h"
 #include "platform/services.h"
 #include "tests/support/dma_program.h"
-#include "tests/support/test_machine.h"
+#include "tests/support/test_pc.h"
 
 namespace {
 
@@ -157,7 +157,7 @@ class SoundCard : public ::testing::Test {
   // file when `wav` is set.
   void Start(platform::PcConfig config = {}, bool wav = true) {
     if (wav) config.audioOut = WavPath().string();
-    korvant_test::StartMachine("wait 1000000\nkey a", config);
+    korvant_test::StartTestPc("wait 1000000\nkey a", config);
     handler = {};
     handler.irq = config.soundIrq;
     platform::SetInterruptVector(platform::InterruptController::VectorOf(config.soundIrq),
@@ -245,7 +245,7 @@ TEST_F(SoundCard, TheDspVersionIsAHostOption) {
 TEST_F(SoundCard, AnAudioFileThatCannotBeWrittenStopsTheStart) {
   platform::PcConfig config;
   config.audioOut = (folder_.path() / "missing" / "out.wav").string();
-  EXPECT_THROW(korvant_test::StartMachine("", config), std::runtime_error);
+  EXPECT_THROW(korvant_test::StartTestPc("", config), std::runtime_error);
 }
 
 TEST_F(SoundCard, TheMixerKeepsItsRegistersUntilItsReset) {

@@ -8,7 +8,7 @@
 
 #include "platform/graphics/graph.h"
 #include "platform/pc.h"
-#include "tests/support/test_machine.h"
+#include "tests/support/test_pc.h"
 
 namespace {
 

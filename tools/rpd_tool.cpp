@@ -13,7 +13,7 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/host/image_files.h"
+#include "platform/scripting/image_files.h"
 #include "tools/rpd_format.h"
 #include "tools/rpd_reader.h"
 #include "tools/rpd_samples.h"

@@ -10,7 +10,6 @@
 #include "animator/screen/screen_state.h"
 #include "platform/dos/dos_paths.h"
 #include "platform/dos/dos_replace.h"
-#include "platform/pc.h"
 #include "platform/services.h"
 #include "toolkit/core/desktop.h"
 #include "toolkit/core/settings.h"
@@ -39,7 +38,7 @@ int ScaledY(std::int16_t y) {
 }
 
 std::span<std::uint8_t> DisplayMemory() {
-  return platform::ThePc().vga.Pixels().first(kImageBytes);
+  return platform::ScreenPixels().first(kImageBytes);
 }
 
 // Every frame in chain order, one screen each; false when a screen could not be
@@ -135,7 +134,7 @@ void DrawFrameScaled() {
       kv::gr::PutPixel(x, y, p->colour);
     }
   }
-  platform::ThePc().vga.Touch();
+  platform::ScreenChanged();
 }
 
 RenderResult RenderToFile(std::string_view name, kv::Desktop& desk) {
@@ -182,7 +181,7 @@ bool OpenAnimation(std::string_view name) {
 
 void ShowNextImage() {
   platform::ReadBlock(render.renderFile, DisplayMemory().data(), kImageBytes);
-  platform::ThePc().vga.Touch();
+  platform::ScreenChanged();
   if (++render.imageNumber >= render.imageCount) {
     render.imageNumber = 0;
     platform::SeekFile(render.renderFile, 0);

@@ -6,7 +6,6 @@
 #include "animator/tools/drawing_tools.h"
 #include "animator/tools/modify_tools.h"
 #include "animator/tools/optimize.h"
-#include "platform/pc.h"
 #include "platform/services.h"
 #include "toolkit/core/dispatch.h"
 #include "toolkit/core/panels.h"
@@ -115,7 +114,7 @@ bool EditorStep(kv::Desktop& desk) {
   std::uint16_t buttons = 0;
   WaitMouse(x, y, buttons, true, desk);
   if (platform::QuitRequested()) {
-    platform::ThePc().quitRequested = false;
+    platform::ClearQuitRequest();
     ConfirmExit(0, desk);
   } else if (y < kDrawingArea.top || y > kDrawingArea.bottom || platform::KeyPressed()) {
     desk.Pump();

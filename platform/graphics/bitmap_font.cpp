@@ -8,6 +8,8 @@
 // neighbouring letters never touch; symbols and box pieces may fill the whole cell.
 #include "platform/graphics/bitmap_font.h"
 
+#include "platform/graphics/box_pieces.h"
+
 #include <cstddef>
 #include <string_view>
 
@@ -1832,38 +1834,7 @@ constexpr Accented kAccented[] = {
 // (columns 3 and 4, rows 3 and 4); a double line is a pair of one-pixel lines around it (columns
 // 2 and 5, rows 2 and 5). Every piece meets the cell edges at exactly those places, so pieces
 // drawn side by side join up.
-enum Line : std::uint8_t { kNone, kSingle, kDouble };
-
-struct Box {
-  std::uint8_t code;
-  Line up;
-  Line down;
-  Line left;
-  Line right;
-};
-
-constexpr Box kBoxes[] = {
-    {0xB3, kSingle, kSingle, kNone, kNone},     {0xB4, kSingle, kSingle, kSingle, kNone},
-    {0xB5, kSingle, kSingle, kDouble, kNone},   {0xB6, kDouble, kDouble, kSingle, kNone},
-    {0xB7, kNone, kDouble, kSingle, kNone},     {0xB8, kNone, kSingle, kDouble, kNone},
-    {0xB9, kDouble, kDouble, kDouble, kNone},   {0xBA, kDouble, kDouble, kNone, kNone},
-    {0xBB, kNone, kDouble, kDouble, kNone},     {0xBC, kDouble, kNone, kDouble, kNone},
-    {0xBD, kDouble, kNone, kSingle, kNone},     {0xBE, kSingle, kNone, kDouble, kNone},
-    {0xBF, kNone, kSingle, kSingle, kNone},     {0xC0, kSingle, kNone, kNone, kSingle},
-    {0xC1, kSingle, kNone, kSingle, kSingle},   {0xC2, kNone, kSingle, kSingle, kSingle},
-    {0xC3, kSingle, kSingle, kNone, kSingle},   {0xC4, kNone, kNone, kSingle, kSingle},
-    {0xC5, kSingle, kSingle, kSingle, kSingle}, {0xC6, kSingle, kSingle, kNone, kDouble},
-    {0xC7, kDouble, kDouble, kNone, kSingle},   {0xC8, kDouble, kNone, kNone, kDouble},
-    {0xC9, kNone, kDouble, kNone, kDouble},     {0xCA, kDouble, kNone, kDouble, kDouble},
-    {0xCB, kNone, kDouble, kDouble, kDouble},   {0xCC, kDouble, kDouble, kNone, kDouble},
-    {0xCD, kNone, kNone, kDouble, kDouble},     {0xCE, kDouble, kDouble, kDouble, kDouble},
-    {0xCF, kSingle, kNone, kDouble, kDouble},   {0xD0, kDouble, kNone, kSingle, kSingle},
-    {0xD1, kNone, kSingle, kDouble, kDouble},   {0xD2, kNone, kDouble, kSingle, kSingle},
-    {0xD3, kDouble, kNone, kNone, kSingle},     {0xD4, kSingle, kNone, kNone, kDouble},
-    {0xD5, kNone, kSingle, kNone, kDouble},     {0xD6, kNone, kDouble, kNone, kSingle},
-    {0xD7, kDouble, kDouble, kSingle, kSingle}, {0xD8, kSingle, kSingle, kDouble, kDouble},
-    {0xD9, kSingle, kNone, kSingle, kNone},     {0xDA, kNone, kSingle, kNone, kSingle},
-};
+using enum BoxLine;
 
 // Where an arm's lines cross the cell, counted across the arm: the middle band for a single
 // line, the two outer lines for a double one.
@@ -1872,13 +1843,14 @@ struct Crossing {
   std::size_t second;
 };
 
-constexpr Crossing Across(Line line) {
+constexpr Crossing Across(BoxLine line) {
   return line == kDouble ? Crossing{2, 5} : Crossing{3, 4};
 }
 
 // How far (in pixels from its own edge) one line of an arm reaches into the cell. `across` is
 // the type of the arms at right angles; `beside` is the arm on this line's side of them.
-constexpr std::size_t Reach(Line line, bool opposite, Line across, bool bothAcross, Line beside) {
+constexpr std::size_t Reach(BoxLine line, bool opposite, BoxLine across, bool bothAcross,
+                            BoxLine beside) {
   constexpr std::size_t kThrough = kCell - 1;
   if (across == kNone) return kThrough;
   const Crossing crossing = Across(across);
@@ -1895,21 +1867,21 @@ constexpr std::size_t Reach(Line line, bool opposite, Line across, bool bothAcro
   return crossing.second;
 }
 
-constexpr BitmapGlyph DrawBox(const Box& box) {
+constexpr BitmapGlyph DrawBox(const BoxPiece& box) {
   BitmapGlyph glyph{};
   const auto light = [&glyph](std::size_t row, std::size_t column) {
     glyph[row] |= static_cast<std::uint8_t>(0x80u >> column);
   };
-  const Line across = box.left != kNone ? box.left : box.right;
-  const Line along = box.up != kNone ? box.up : box.down;
+  const BoxLine across = box.left != kNone ? box.left : box.right;
+  const BoxLine along = box.up != kNone ? box.up : box.down;
   const bool bothAcross = box.left != kNone && box.right != kNone;
   const bool bothAlong = box.up != kNone && box.down != kNone;
-  const auto arm = [&](Line line, bool vertical, bool fromEnd, Line before, Line after) {
+  const auto arm = [&](BoxLine line, bool vertical, bool fromEnd, BoxLine before, BoxLine after) {
     if (line == kNone) return;
-    const Line perpendicular = vertical ? across : along;
+    const BoxLine perpendicular = vertical ? across : along;
     const bool opposite = vertical ? bothAlong : bothAcross;
     const bool bothPerpendicular = vertical ? bothAcross : bothAlong;
-    const auto draw = [&](std::size_t at, Line beside) {
+    const auto draw = [&](std::size_t at, BoxLine beside) {
       const std::size_t reach = Reach(line, opposite, perpendicular, bothPerpendicular, beside);
       for (std::size_t d = 0; d <= reach; ++d) {
         const std::size_t depth = fromEnd ? kCell - 1 - d : d;
@@ -1947,7 +1919,7 @@ constexpr std::array<BitmapGlyph, 256> BuildFont() {
     if (!done[base]) throw "an accented letter's base is not drawn";
     put(accented.code, Accent(font[base], accented.mark));
   }
-  for (const Box& box : kBoxes) put(box.code, DrawBox(box));
+  for (const BoxPiece& box : kBoxPieces) put(box.code, DrawBox(box));
   for (std::uint8_t code : kBlank) put(code, BitmapGlyph{});
   for (bool given : done) {
     if (!given) throw "a code has no glyph";

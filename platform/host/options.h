@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/pc.h"
+#include "platform/pc_config.h"
 
 namespace platform {
 

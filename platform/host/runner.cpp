@@ -11,6 +11,7 @@
 #include "platform/host/options.h"
 #include "platform/host/sdl_host.h"
 #include "platform/machine/halt.h"
+#include "platform/pc.h"
 
 namespace platform {
 namespace {

@@ -24,8 +24,9 @@
 #include <span>
 #include <vector>
 
-#include "platform/host/image_files.h"
 #include "platform/machine/cp437.h"
+#include "platform/pc.h"
+#include "platform/scripting/image_files.h"
 
 namespace platform {
 namespace {

@@ -22,8 +22,8 @@
 #include <functional>
 #include <optional>
 
-#include "platform/host/script.h"
 #include "platform/input/mouse_driver.h"
+#include "platform/scripting/script.h"
 
 namespace platform {
 

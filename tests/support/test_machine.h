@@ -1,24 +1,16 @@
 // A fresh headless PC with the graphics library and the toolkit at their start.
 #pragma once
 
-#include <csignal>
-#include <cstdint>
-#include <filesystem>
 #include <string_view>
-#include <vector>
 
 #include "platform/pc.h"
+#include "tests/support/test_pc.h"
 #include "toolkit/core/desktop.h"
 
 namespace korvant_test {
 
-// Starts the PC with `script` as its input (the script format) and keeps its
-// console output in ThePc().consoleText.
+// StartTestPc, with the toolkit at its start too.
 void StartMachine(std::string_view script = "", platform::PcConfig config = {});
-
-// Starts the PC and enters the 16-colour mode through the toolkit's own start-up
-// registration, without Init's text and palette.
-void StartGraphics();
 
 // A desktop whose background is colour 0, like the demo's.
 class TestDesktop : public korvant::Desktop {
@@ -30,42 +22,5 @@ class TestDesktop : public korvant::Desktop {
 // Starts the PC with `script` and runs Init on a fresh desktop (no growing
 // rectangle, so that windows open at once); the script's input arrives after Init.
 TestDesktop& StartDesktop(std::string_view script = "", platform::PcConfig config = {});
-
-// A fresh empty host folder for a test's files, removed when the object goes.
-class TempFolder {
- public:
-  TempFolder();
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-  // Writes `bytes` to the file at `relative` (folders made as needed).
-  std::filesystem::path Write(const std::filesystem::path& relative, std::string_view bytes) const;
-
- private:
-  std::filesystem::path path_;
-};
-
-// While it lives, a call that waits longer than `seconds` is interrupted (it fails
-// with EINTR) instead of hanging the test: for tests of what must never wait.
-class AlarmGuard {
- public:
-  explicit AlarmGuard(unsigned seconds);
-  ~AlarmGuard();
-  AlarmGuard(const AlarmGuard&) = delete;
-  AlarmGuard& operator=(const AlarmGuard&) = delete;
-
- private:
-  struct sigaction old_ {};
-};
-
-// The colour number at (x, y) of the framebuffer.
-int PixelAt(int x, int y);
-// The whole framebuffer.
-std::vector<std::uint8_t> Screen();
-// The colour numbers of a rectangle (corners included), row by row.
-std::vector<int> Area(int x1, int y1, int x2, int y2);
-// How many pixels of a rectangle (corners included) have `colour`.
-int CountColour(int x1, int y1, int x2, int y2, int colour);
 
 }  // namespace korvant_test

@@ -1,6 +1,6 @@
 #include "toolkit/support/heap.h"
 
-#include "platform/pc.h"
+#include "platform/services.h"
 #include "toolkit/core/windows.h"
 
 namespace korvant {
@@ -8,7 +8,7 @@ namespace korvant {
 HeapState heap;
 
 std::int64_t FreeHeapMemory() {
-  return static_cast<std::int64_t>(platform::ThePc().config.heapBytes) -
+  return static_cast<std::int64_t>(platform::HeapBytes()) -
          static_cast<std::int64_t>(WindowBytes()) - heap.heldBytes;
 }
 

@@ -6,7 +6,8 @@
 
 #include "platform/graphics/graph.h"
 #include "platform/graphics/linked_images.h"
-#include "platform/pc.h"
+#include "platform/pc_config.h"
+#include "platform/services.h"
 #include "toolkit/core/desktop.h"
 #include "toolkit/core/settings.h"
 #include "toolkit/graphics/graphics.h"
@@ -21,7 +22,7 @@ namespace {
 namespace kv = korvant;
 
 Palette ScreenPalette(int colours) {
-  const auto screen = platform::ThePc().vga.ScreenColours();
+  const auto screen = platform::ScreenColours();
   return Palette(screen.begin(), screen.begin() + colours);
 }
 
@@ -88,7 +89,7 @@ std::vector<std::uint8_t> EditorCanvas::DrawFrame(int n) {
   Clear();
   animator::GoToFrame(static_cast<std::int16_t>(n));
   animator::DrawPointsFrom(1, *desk_);
-  const auto pixels = platform::ThePc().vga.Pixels();
+  const auto pixels = platform::ScreenPixels();
   return {pixels.begin(), pixels.end()};
 }
 
@@ -97,7 +98,7 @@ std::vector<std::uint8_t> EditorCanvas::TraceFrame(int n, FrameShapes& shapes) {
   animator::GoToFrame(static_cast<std::int16_t>(n));
   shapes.clear();
   TracePoints(shapes);
-  const auto pixels = platform::ThePc().vga.Pixels();
+  const auto pixels = platform::ScreenPixels();
   return {pixels.begin(), pixels.end()};
 }
 
@@ -140,7 +141,7 @@ bool EditorCanvas::TraceLine(const animator::PointNode& p, const animator::Point
   const int across = down ? p.x : p.y, acrossTo = down ? q.x : q.y;
   const int first = std::max(std::min(from, to), 0);
   const int last = std::min(std::max(from, to), (down ? kHeight : kWidth) - 1);
-  auto screen = platform::ThePc().vga.Pixels();
+  auto screen = platform::ScreenPixels();
   near_.clear();
   for (int at = first; at <= last; ++at) {
     const double exact =
@@ -182,7 +183,7 @@ bool EditorCanvas::TraceLine(const animator::PointNode& p, const animator::Point
 
 void EditorCanvas::TracePoints(FrameShapes& shapes) {
   using animator::editor;
-  auto screen = platform::ThePc().vga.Pixels();
+  auto screen = platform::ScreenPixels();
   for (const animator::PointNode* p = editor.currentFrame->first; p; p = p->next) {
     editor.currentPoint = const_cast<animator::PointNode*>(p);
     Shape shape{Shape::Kind::Pixel, 0, p->x, p->y, 1, 1, {}, {}};

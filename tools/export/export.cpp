@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "animator/model/drawing_files.h"
-#include "platform/host/image_files.h"
+#include "platform/scripting/image_files.h"
 #include "tools/export/editor_canvas.h"
 #include "tools/export/image_folder.h"
 #include "tools/export/input_files.h"

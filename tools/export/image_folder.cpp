@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/host/image_files.h"
+#include "platform/scripting/image_files.h"
 
 namespace korvant_export {
 

@@ -1,6 +1,6 @@
 #include "tools/export/png_file.h"
 
-#include "platform/host/image_files.h"
+#include "platform/scripting/image_files.h"
 
 namespace korvant_export {
 namespace {

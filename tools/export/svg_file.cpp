@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/host/image_files.h"
+#include "platform/scripting/image_files.h"
 #include "tools/export/xml_writer.h"
 
 namespace korvant_export {

@@ -18,6 +18,7 @@ foreach(face IN LISTS _korvant_hershey_faces)
 endforeach()
 
 add_executable(make_stroke_fonts ${CMAKE_CURRENT_LIST_DIR}/make_stroke_fonts.cpp)
+target_include_directories(make_stroke_fonts PRIVATE ${PROJECT_SOURCE_DIR})
 
 set(_korvant_stroke_fonts_cpp ${CMAKE_BINARY_DIR}/generated/stroke_fonts.cpp)
 add_custom_command(

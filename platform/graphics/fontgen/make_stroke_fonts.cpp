@@ -21,6 +21,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/graphics/box_pieces.h"
+
 namespace {
 
 constexpr double kCapTop = -12;
@@ -493,22 +495,7 @@ constexpr GreekGlyph kGreekGlyphs[] = {
 
 // --- Box drawing and blocks, laid out on the cell ---
 
-// Arms of a box-drawing glyph: 0 none, 1 single line, 2 double line.
-struct BoxGlyph {
-  int code;
-  int left, right, up, down;
-};
-
-constexpr BoxGlyph kBoxGlyphs[] = {
-    {179, 0, 0, 1, 1}, {180, 1, 0, 1, 1}, {181, 2, 0, 1, 1}, {182, 1, 0, 2, 2}, {183, 1, 0, 0, 2},
-    {184, 2, 0, 0, 1}, {185, 2, 0, 2, 2}, {186, 0, 0, 2, 2}, {187, 2, 0, 0, 2}, {188, 2, 0, 2, 0},
-    {189, 1, 0, 2, 0}, {190, 2, 0, 1, 0}, {191, 1, 0, 0, 1}, {192, 0, 1, 1, 0}, {193, 1, 1, 1, 0},
-    {194, 1, 1, 0, 1}, {195, 0, 1, 1, 1}, {196, 1, 1, 0, 0}, {197, 1, 1, 1, 1}, {198, 0, 2, 1, 1},
-    {199, 0, 1, 2, 2}, {200, 0, 2, 2, 0}, {201, 0, 2, 0, 2}, {202, 2, 2, 2, 0}, {203, 2, 2, 0, 2},
-    {204, 0, 2, 2, 2}, {205, 2, 2, 0, 0}, {206, 2, 2, 2, 2}, {207, 2, 2, 1, 0}, {208, 1, 1, 2, 0},
-    {209, 2, 2, 0, 1}, {210, 1, 1, 0, 2}, {211, 0, 1, 2, 0}, {212, 0, 2, 1, 0}, {213, 0, 2, 0, 1},
-    {214, 0, 1, 0, 2}, {215, 1, 1, 2, 2}, {216, 2, 2, 1, 1}, {217, 1, 0, 1, 0}, {218, 0, 1, 0, 1},
-};
+using graph::BoxLine;
 
 // Half the gap between the lines of a double line, in units.
 constexpr double kDoubleGap = 4;
@@ -517,26 +504,26 @@ constexpr double kDoubleGap = 4;
 // place across the arm (0 for a single line, -/+kDoubleGap for a double one), `before`
 // and `after` the arms across it on that side and the other, `through` whether the arm
 // carries straight on to the other side.
-double ArmReach(double offset, int before, int after, bool through) {
+double ArmReach(double offset, BoxLine before, BoxLine after, bool through) {
   if (offset == 0) {
-    if (before != 2 && after != 2) return 0;
+    if (before != BoxLine::kDouble && after != BoxLine::kDouble) return 0;
     if (through) return 0;
-    return before == 2 && after == 2 ? -kDoubleGap : kDoubleGap;
+    return before == BoxLine::kDouble && after == BoxLine::kDouble ? -kDoubleGap : kDoubleGap;
   }
-  const int same = offset < 0 ? before : after;
-  const int other = offset < 0 ? after : before;
-  if (same == 2) return -kDoubleGap;
-  if (same == 1) return 0;
-  return other == 2 && !through ? kDoubleGap : 0;
+  const BoxLine same = offset < 0 ? before : after;
+  const BoxLine other = offset < 0 ? after : before;
+  if (same == BoxLine::kDouble) return -kDoubleGap;
+  if (same == BoxLine::kSingle) return 0;
+  return other == BoxLine::kDouble && !through ? kDoubleGap : 0;
 }
 
-std::vector<double> ArmLines(int type) {
-  if (type == 1) return {0};
-  if (type == 2) return {-kDoubleGap, kDoubleGap};
+std::vector<double> ArmLines(BoxLine line) {
+  if (line == BoxLine::kSingle) return {0};
+  if (line == BoxLine::kDouble) return {-kDoubleGap, kDoubleGap};
   return {};
 }
 
-Shape Box(const BoxGlyph& box, const Frame& frame) {
+Shape Box(const graph::BoxPiece& box, const Frame& frame) {
   const double width = frame.cellAdvance, height = frame.Descent();
   const double cx = std::round(width / 2), cy = (frame.capTop + frame.Baseline()) / 2;
   Shape shape{0, width / frame.XScale(), {}};
@@ -544,16 +531,16 @@ Shape Box(const BoxGlyph& box, const Frame& frame) {
     shape.paths.push_back({frame.FromUnits(x0, y0), frame.FromUnits(x1, y1)});
   };
   for (double o : ArmLines(box.left)) {
-    line(0, cy + o, cx + ArmReach(o, box.up, box.down, box.right != 0), cy + o);
+    line(0, cy + o, cx + ArmReach(o, box.up, box.down, box.right != BoxLine::kNone), cy + o);
   }
   for (double o : ArmLines(box.right)) {
-    line(width, cy + o, cx - ArmReach(o, box.up, box.down, box.left != 0), cy + o);
+    line(width, cy + o, cx - ArmReach(o, box.up, box.down, box.left != BoxLine::kNone), cy + o);
   }
   for (double o : ArmLines(box.up)) {
-    line(cx + o, 0, cx + o, cy + ArmReach(o, box.left, box.right, box.down != 0));
+    line(cx + o, 0, cx + o, cy + ArmReach(o, box.left, box.right, box.down != BoxLine::kNone));
   }
   for (double o : ArmLines(box.down)) {
-    line(cx + o, height, cx + o, cy - ArmReach(o, box.left, box.right, box.up != 0));
+    line(cx + o, height, cx + o, cy - ArmReach(o, box.left, box.right, box.up != BoxLine::kNone));
   }
   return shape;
 }
@@ -668,7 +655,7 @@ std::array<std::optional<Shape>, 256> Shapes(const Frame& frame, const std::vect
   for (const AccentedLetter& a : kAccentedLetters) set(a.code, Accented(a, frame));
   for (const PiecedGlyph& p : kPiecedGlyphs) set(p.code, Pieced(p, frame));
   for (const GreekGlyph& g : kGreekGlyphs) set(g.code, FaceGlyph(greek, g.letter));
-  for (const BoxGlyph& b : kBoxGlyphs) set(b.code, Box(b, frame));
+  for (const graph::BoxPiece& b : graph::kBoxPieces) set(b.code, Box(b, frame));
   for (const CellFill& c : kCellFills) set(c.code, Cell(c, frame));
   for (int code = 0; code < 256; ++code) {
     if (!shapes[static_cast<std::size_t>(code)]) Fail("no glyph for code " + std::to_string(code));

@@ -1,4 +1,4 @@
-#include "platform/host/recorder.h"
+#include "platform/scripting/recorder.h"
 
 #include <cerrno>
 #include <cstring>

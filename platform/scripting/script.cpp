@@ -1,4 +1,4 @@
-#include "platform/host/script.h"
+#include "platform/scripting/script.h"
 
 #include <array>
 #include <charconv>

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/host/script.h"
+#include "platform/scripting/script.h"
 
 namespace platform {
 

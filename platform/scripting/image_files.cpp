@@ -1,4 +1,4 @@
-#include "platform/host/image_files.h"
+#include "platform/scripting/image_files.h"
 
 #include <png.h>
 
