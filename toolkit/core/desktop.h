@@ -56,7 +56,7 @@ class Desktop {
 void SelectBuild(Build build);
 
 // Settings and every piece of toolkit state back to their values at the start of a
-// program of `build`.
+// program of `build`. A PC must be running: a sound file left open is closed on it.
 void ResetToolkit(Build build);
 // A fresh headless PC (`config`'s) with the graphics library at its start and the
 // toolkit reset for `build`, before any Init.
