@@ -26,11 +26,8 @@ class BlackDesktop : public korvant::Desktop {
 // A fresh headless PC (quiet, never stopped for idling) with the toolkit started on
 // `desk`, windows opening at once.
 inline void StartBenchDesktop(korvant::Desktop& desk, platform::PcConfig config = {}) {
-  config.captureConsole = true;
   config.idleExitMs = ~std::uint64_t{0};
-  platform::StartPc(std::move(config));
-  graph::ResetGraphics();
-  korvant::ResetToolkit();
+  korvant::StartHeadless(config, korvant::Build::Demo);
   korvant::settings.zoomOpen = false;
   desk.Init();
 }

@@ -61,6 +61,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const platform::HaltRequest&) {
     Fail("the program halted");
   }
-  animator::DeleteFrame(0, desk);
   return 0;
 }

@@ -11,8 +11,8 @@
 #include <utility>
 
 #include "animator/model/drawing.h"
+#include "animator/screen/editor_screen.h"
 #include "platform/dos/dos_paths.h"
-#include "platform/graphics/graph.h"
 
 namespace korvant_fuzz {
 namespace {
@@ -58,15 +58,11 @@ void StartMachine(std::string_view script, platform::PcConfig config) {
   config.script = platform::ParseScript(script, "fuzz", error);
   if (error) Fail("the target's own script: " + error->message);
   config.hasScript = true;
-  config.headless = true;
-  config.captureConsole = true;
   config.drives.try_emplace('D', Scratch().string());
-  platform::StartPc(std::move(config));
+  korvant::StartHeadless(config, korvant::Build::Demo);
+  animator::ResetEditor();
   platform::ChangeDirectory("D:\\");
   if (platform::IOResult() != 0) Fail("no drive D:");
-  graph::ResetGraphics();
-  korvant::SelectBuild(korvant::Build::Demo);
-  korvant::ResetToolkit();
 }
 
 void StartDesktop(korvant::Desktop& desk, std::string_view script) {

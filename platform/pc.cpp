@@ -7,6 +7,7 @@
 
 #include "platform/machine/halt.h"
 #include "platform/scripting/image_files.h"
+#include "platform/services.h"
 
 namespace platform {
 namespace {
@@ -163,6 +164,13 @@ void StartPc(PcConfig config, std::unique_ptr<Host> host) {
   StopPc();
   thePc = std::make_unique<Pc>(std::move(config), std::move(host));
   pc_detail::running = thePc.get();
+}
+
+void StartHeadlessPc(const PcConfig& config) {
+  PcConfig headless = config;
+  headless.headless = true;
+  headless.captureConsole = true;
+  StartPc(std::move(headless));
 }
 
 void StopPc() {

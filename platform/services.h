@@ -14,6 +14,12 @@
 
 namespace platform {
 
+struct PcConfig;
+
+// A fresh headless PC in place of the running one, its text-mode output kept rather
+// than printed: what tests, fuzz targets, benchmarks and the converters run on.
+void StartHeadlessPc(const PcConfig& config);
+
 // Milliseconds since the start of the run.
 std::uint64_t Ticks();
 void Delay(std::uint32_t ms);

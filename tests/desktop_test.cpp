@@ -6,7 +6,9 @@
 #include "platform/pc.h"
 #include "platform/services.h"
 #include "tests/support/test_machine.h"
+#include "toolkit/core/windows.h"
 #include "toolkit/graphics/graphics.h"
+#include "toolkit/support/heap.h"
 
 namespace {
 
@@ -134,7 +136,7 @@ TEST(DesktopBuild, SoundIsOnByDefaultOnlyInTheEditorsBuild) {
 TEST(DesktopBuild, SettingsStartWithTheirDefaults) {
   korvant_test::StartMachine();
   settings.frameWidth = 9;
-  korvant::ResetToolkit();
+  korvant::ResetToolkit(korvant::Build::Demo);
   EXPECT_EQ(settings.frameWidth, 5);
   EXPECT_EQ(settings.openSound, "open.rpd");
   EXPECT_EQ(settings.keepPosition, -32767);
@@ -144,6 +146,26 @@ TEST(DesktopBuild, SettingsStartWithTheirDefaults) {
   EXPECT_EQ(settings.palettes[7][15].green, 0xF1);
   EXPECT_EQ(settings.paletteMap[6], 20);
   EXPECT_EQ(toolkit.bevelWidth, 1);
+}
+
+// A reset keeps nothing of the run before it, the build included: the next program in
+// the same process starts as it would alone.
+TEST(DesktopBuild, ResetKeepsNothingOfTheRunBefore) {
+  korvant_test::StartMachine();
+  korvant::SelectBuild(korvant::Build::Editor);
+  toolkit.bevelWidth = 3;
+  korvant::heap.heldBytes = 4096;
+  korvant::windowState.stack.resize(2);
+  korvant::ResetToolkit(korvant::Build::Demo);
+  EXPECT_EQ(toolkit.build, korvant::Build::Demo);
+  EXPECT_FALSE(settings.soundOn);
+  EXPECT_EQ(toolkit.bevelWidth, 1);
+  EXPECT_EQ(korvant::heap.heldBytes, 0);
+  EXPECT_TRUE(korvant::windowState.stack.empty());
+
+  korvant::ResetToolkit(korvant::Build::Editor);
+  EXPECT_EQ(toolkit.build, korvant::Build::Editor);
+  EXPECT_TRUE(settings.soundOn);
 }
 
 TEST(ClearScreen, ClearsToColourZero) {

@@ -14,6 +14,9 @@
 
 #include "animator/model/drawing.h"
 #include "animator/model/drawing_files.h"
+#include "animator/render/render.h"
+#include "animator/tools/drawing_tools.h"
+#include "animator/tools/optimize.h"
 #include "platform/dos/dos_paths.h"
 #include "platform/pc.h"
 #include "tests/support/drawing_points.h"
@@ -23,6 +26,7 @@
 #include "toolkit/dialogs/text_viewer.h"
 #include "toolkit/graphics/graphics.h"
 #include "toolkit/sound/sound_player.h"
+#include "toolkit/support/heap.h"
 
 namespace {
 
@@ -67,6 +71,41 @@ class EditorScreen : public ::testing::Test {
   }
   std::unique_ptr<animator::EditorDesktop> desk_;
 };
+
+// A second editor in the same process, after a first one that drew, chose tools and
+// played, starts as the first did: the same state, the same heap.
+TEST(EditorReset, AFreshEditorKeepsNothingOfTheOneBefore) {
+  const auto startEditor = [] {
+    animator::StartHeadlessEditor({});
+    auto desk = std::make_unique<animator::EditorDesktop>();
+    desk->Init();
+    animator::BuildScreen(*desk);
+    return desk;
+  };
+  auto desk = startEditor();
+  const std::int64_t heldAtStart = korvant::heap.heldBytes;
+  const int renderDriver = screen.renderDriver;
+  for (int i = 0; i < 3; ++i) animator::NewFrame(*desk);
+  animator::AddPoint(10, 40, 3, animator::KindLine, *desk);
+  screen.currentTool = animator::kLineTool;
+  screen.soundFileName = "tune.rpd";
+  animator::drawingTools.drawRadius = true;
+  animator::optimizeRun.deleted = 5;
+  animator::render.imageCount = 2;
+  desk.reset();
+
+  desk = startEditor();
+  EXPECT_EQ(korvant::heap.heldBytes, heldAtStart);
+  EXPECT_EQ(editor.frameCount, 1);
+  EXPECT_EQ(editor.currentFrame->first, nullptr);
+  EXPECT_EQ(screen.currentTool, 0);
+  EXPECT_EQ(screen.soundFileName, "");
+  EXPECT_EQ(screen.renderDriver, renderDriver);
+  EXPECT_FALSE(animator::drawingTools.drawRadius);
+  EXPECT_EQ(animator::optimizeRun.deleted, 0);
+  EXPECT_EQ(animator::render.imageCount, 0);
+  EXPECT_EQ(korvant::toolkit.build, korvant::Build::Editor);
+}
 
 TEST_F(EditorScreen, StartScreenHasSwatchesPanelsAndCounter) {
   Start("");

@@ -92,7 +92,7 @@ class SdlHost : public ::testing::Test {
   // The toolkit started on the window, with a titled dialog at (100, 100)-(400, 300)
   // whose button 2 is at (110, 150)-(170, 170).
   korvant_test::TestDesktop& Dialog() {
-    korvant::ResetToolkit();
+    korvant::ResetToolkit(korvant::Build::Demo);
     korvant::settings.zoomOpen = false;
     desk_ = std::make_unique<korvant_test::TestDesktop>();
     desk_->Init();
@@ -104,8 +104,8 @@ class SdlHost : public ::testing::Test {
 
   // The editor's screen on the window.
   static std::unique_ptr<animator::EditorDesktop> Editor() {
-    korvant::ResetToolkit();
-    korvant::SelectBuild(korvant::Build::Editor);
+    korvant::ResetToolkit(korvant::Build::Editor);
+    animator::ResetEditor();
     auto desk = std::make_unique<animator::EditorDesktop>();
     desk->Init();
     animator::BuildScreen(*desk);

@@ -157,9 +157,6 @@ std::string CloseAt(int left, int top, int type = 5) {
 
 class TextViewer : public ::testing::Test {
  protected:
-  void SetUp() override { korvant::ResetToolkit(); }
-  void TearDown() override { korvant::SelectBuild(korvant::Build::Demo); }
-
   // Starts the PC with `script` and drive D: on the test folder.
   WatchingDesktop& Start(std::string_view script) {
     platform::PcConfig config;

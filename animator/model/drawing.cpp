@@ -133,6 +133,13 @@ void InitDrawing(korvant::Desktop& desk) {
   korvant::settings.backgroundColour = 0;
 }
 
+void ResetDrawing() {
+  editor = EditorState{};
+  points = NodePool<PointNode>{};
+  frames = NodePool<FrameNode>{};
+  follower = HeapFollower{};
+}
+
 void SeekPoint(std::int16_t n) {
   if (!HasPoints() || n < 1) return;
   if (editor.currentPointIndex > n || editor.currentPointIndex == 0 || !editor.currentPoint) {

@@ -109,6 +109,9 @@ extern EditorState editor;
 // A fresh drawing of one empty frame, with every field at its start value; the file
 // buffer's bytes are held on the heap. A drawing left from before is freed first.
 void InitDrawing(korvant::Desktop& desk);
+// The model as at program start, its pools emptied, for a fresh PC (whose heap holds
+// nothing of it).
+void ResetDrawing();
 
 // Cursor to point n of the current frame, or to its last point when n is larger.
 void SeekPoint(std::int16_t n);

@@ -4,6 +4,7 @@
 #include <optional>
 #include <system_error>
 
+#include "animator/model/drawing_decoder.h"
 #include "platform/dos/dos_files.h"
 #include "platform/dos/dos_paths.h"
 #include "platform/dos/dos_replace.h"
@@ -72,12 +73,6 @@ void WriteWords() {
   return got >= 2;
 }
 
-// The little-endian word at byte `at` of the buffer.
-std::uint16_t WordAt(std::size_t at) {
-  const auto& bytes = editor.file.bytes;
-  return static_cast<std::uint16_t>(bytes[at] | bytes[at + 1] << 8);
-}
-
 void StoreWordAt(std::size_t at, std::uint16_t word) {
   auto& bytes = editor.file.bytes;
   bytes[at] = static_cast<std::uint8_t>(word & 0xFF);
@@ -96,14 +91,12 @@ void PutWord(std::uint16_t word) {
 bool GetWord(WordRead how, std::uint16_t& word) {
   FileBuffer& buffer = editor.file;
   if (buffer.bytesUnread < 2 && !ReadNextBlock()) return false;
-  word = WordAt(buffer.bytesRead - buffer.bytesUnread);
+  word = WordAt(buffer.bytes.data() + (buffer.bytesRead - buffer.bytesUnread));
   if (how == WordRead::Take) buffer.bytesUnread -= 2;
   return true;
 }
 
 namespace {
-
-using Record = std::array<std::uint16_t, kPointWords>;
 
 // Appends the words of one point record. Where the record fits, its words and the
 // buffer's count are stored in one go: word by word, every byte stored would make
@@ -126,7 +119,7 @@ bool TakeRecord(Record& record) {
   const std::uint16_t unread = buffer.bytesUnread;
   if (unread >= 2 * kPointWords) {
     const std::size_t at = buffer.bytesRead - unread;
-    for (int i = 0; i < kPointWords; ++i) record[i] = WordAt(at + 2u * i);
+    for (int i = 0; i < kPointWords; ++i) record[i] = WordAt(buffer.bytes.data() + at + 2u * i);
     buffer.bytesUnread = static_cast<std::uint16_t>(unread - 2 * kPointWords);
     return true;
   }
@@ -165,45 +158,52 @@ bool ReadInPartFrom(const fs::path& host) {
   return !editor.partialFile.empty() && fs::equivalent(host, editor.partialFile, ec);
 }
 
-// What a load left out: for the model's limits (told in a box), and at all.
-struct LoadCuts {
-  bool frames = false, points = false, whole = true;
+// The file being loaded, word by word through its buffer.
+struct BufferWords {
+  bool Peek(std::uint16_t& word) { return GetWord(WordRead::Peek, word); }
+  bool Take(std::uint16_t& word) { return GetWord(WordRead::Take, word); }
+  bool TakeRecord(Record& record) { return animator::TakeRecord(record); }
 };
 
-LoadCuts ReadFrames(korvant::Desktop& desk) {
-  LoadCuts cuts;
+// The loader's policy: whatever fits the model is kept. Records before the first
+// marker, or of a frame that could not be added, find no frame of their own and are
+// dropped; what was left out is noted: for the model's limits (told in a box), and at
+// all.
+struct LenientLoad {
+  korvant::Desktop& desk;
+  bool inFrame = false;
+  bool framesCut = false, pointsCut = false, whole = true;
+
+  bool Frame() {
+    inFrame = NewFrame(desk);
+    if (!inFrame) {
+      whole = false;
+      framesCut = framesCut || editor.frameCount >= kMostFrames;
+    }
+    return true;
+  }
+  bool Point(const FilePoint& p) {
+    if (inFrame && !AddPoint(p.x, p.y, p.colour, p.kind, desk)) {
+      whole = false;
+      pointsCut = pointsCut || editor.currentFrame->pointCount >= kMostPoints;
+    }
+    return true;
+  }
+};
+
+LenientLoad ReadFrames(korvant::Desktop& desk) {
+  LenientLoad load{desk};
   const BulkAdd bulk;
   editor.drawOnAdd = false;
   editor.repaintFlags = 2;
   std::uint16_t word = 0;
   if (GetWord(WordRead::Take, word) && word == kDrawingSignature) {
-    // Records before the first marker, or of a frame that could not be added, find no
-    // frame of their own and are dropped.
-    bool inFrame = false;
-    Record record;
-    for (;;) {
-      bool more = false;
-      while ((more = GetWord(WordRead::Peek, word)) && word == kFrameMarker) {
-        GetWord(WordRead::Take, word);
-        inFrame = NewFrame(desk);
-        if (!inFrame) {
-          cuts.whole = false;
-          cuts.frames = cuts.frames || editor.frameCount >= kMostFrames;
-        }
-      }
-      if (!more || !TakeRecord(record)) break;
-      if (inFrame &&
-          !AddPoint(static_cast<std::int16_t>(record[0]), static_cast<std::int16_t>(record[1]),
-                    static_cast<std::uint8_t>(record[2]), static_cast<std::uint8_t>(record[3]),
-                    desk)) {
-        cuts.whole = false;
-        cuts.points = cuts.points || editor.currentFrame->pointCount >= kMostPoints;
-      }
-    }
+    BufferWords words;
+    DecodeFrames(words, load);
   }
   editor.drawOnAdd = true;
   editor.repaintFlags = 0;
-  return cuts;
+  return load;
 }
 
 }  // namespace
@@ -251,12 +251,12 @@ void LoadDrawing(std::string_view name, korvant::Desktop& desk) {
     return;
   }
   DeleteFrame(0, desk);
-  const LoadCuts cuts = ReadFrames(desk);
-  const bool whole = cuts.whole && !editor.file.readFailed;
+  const LenientLoad load = ReadFrames(desk);
+  const bool whole = load.whole && !editor.file.readFailed;
   CloseTransfer();
   // A save would lose the rest without a word.
-  if (cuts.frames) korvant::MessageBox("File Error", "Drawing cut to 32767 frames", desk);
-  if (cuts.points) korvant::MessageBox("File Error", "Drawing cut to 32767 points", desk);
+  if (load.framesCut) korvant::MessageBox("File Error", "Drawing cut to 32767 frames", desk);
+  if (load.pointsCut) korvant::MessageBox("File Error", "Drawing cut to 32767 points", desk);
   if (editor.frameCount == 0) NewFrame(desk);
   // A save over the file would replace all of it with the part held.
   editor.partialFile.clear();

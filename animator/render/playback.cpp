@@ -1,7 +1,7 @@
 #include "animator/render/playback.h"
 
 #include "animator/model/drawing.h"
-#include "animator/screen/editor_screen.h"
+#include "animator/screen/screen_state.h"
 #include "platform/services.h"
 #include "toolkit/core/desktop.h"
 

@@ -7,7 +7,7 @@
 
 #include "animator/model/drawing.h"
 #include "animator/model/drawing_files.h"
-#include "animator/screen/editor_screen.h"
+#include "animator/screen/screen_state.h"
 #include "platform/dos/dos_paths.h"
 #include "platform/dos/dos_replace.h"
 #include "platform/services.h"

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "animator/model/drawing.h"
-#include "animator/screen/editor_screen.h"
+#include "animator/screen/screen_state.h"
 #include "animator/tools/drawing_tools.h"
 #include "platform/services.h"
 #include "toolkit/core/buttons.h"

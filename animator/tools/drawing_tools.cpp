@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "animator/model/drawing.h"
-#include "animator/screen/editor_screen.h"
 #include "toolkit/core/desktop.h"
 #include "toolkit/graphics/graphics.h"
 #include "toolkit/support/mouse.h"

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "animator/model/drawing.h"
-#include "animator/screen/editor_screen.h"
 #include "toolkit/core/desktop.h"
 #include "toolkit/core/windows.h"
 #include "toolkit/graphics/graphics.h"

@@ -1,6 +1,6 @@
 #include "animator/tools/optimize.h"
 
-#include "animator/screen/editor_screen.h"
+#include "animator/screen/screen_state.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "animator/screen/editor_screen.h"
+#include "animator/screen/screen_state.h"
 #include "toolkit/core/desktop.h"
 
 namespace animator {

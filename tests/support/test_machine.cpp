@@ -8,7 +8,7 @@ namespace korvant_test {
 
 void StartMachine(std::string_view script, platform::PcConfig config) {
   StartTestPc(script, std::move(config));
-  korvant::ResetToolkit();
+  korvant::ResetToolkit(korvant::Build::Demo);
 }
 
 void TestDesktop::Repaint() {

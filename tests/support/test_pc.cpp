@@ -11,6 +11,7 @@
 
 #include "platform/graphics/graph.h"
 #include "platform/graphics/linked_images.h"
+#include "platform/services.h"
 
 namespace korvant_test {
 
@@ -19,9 +20,7 @@ void StartTestPc(std::string_view script, platform::PcConfig config) {
   config.script = platform::ParseScript(script, "test", error);
   if (error) throw std::invalid_argument(error->message);
   config.hasScript = true;
-  config.headless = true;
-  config.captureConsole = true;
-  platform::StartPc(std::move(config));
+  platform::StartHeadlessPc(config);
   graph::ResetGraphics();
 }
 

@@ -36,8 +36,7 @@ void SelectBuild(Build build) {
   settings.soundOn = build == Build::Editor;
 }
 
-void ResetToolkit() {
-  const Build build = toolkit.build;
+void ResetToolkit(Build build) {
   settings = Settings{};
   toolkit = ToolkitState{};
   mouseState = MouseState{};
@@ -46,6 +45,12 @@ void ResetToolkit() {
   heap = HeapState{};
   ResetSoundPlayer();
   SelectBuild(build);
+}
+
+void StartHeadless(const platform::PcConfig& config, Build build) {
+  platform::StartHeadlessPc(config);
+  gr::ResetGraphics();
+  ResetToolkit(build);
 }
 
 void Desktop::Init() {

@@ -9,6 +9,10 @@
 #include "toolkit/core/settings.h"
 #include "toolkit/support/mouse.h"
 
+namespace platform {
+struct PcConfig;
+}
+
 namespace korvant {
 
 // The two programs' builds differ in a few operations; a program selects its build
@@ -51,8 +55,12 @@ class Desktop {
 // Selects the build and the settings that differ by build (soundOn).
 void SelectBuild(Build build);
 
-// Settings and toolkit state back to their values at program start.
-void ResetToolkit();
+// Settings and every piece of toolkit state back to their values at the start of a
+// program of `build`. A PC must be running: a sound file left open is closed on it.
+void ResetToolkit(Build build);
+// A fresh headless PC (`config`'s) with the graphics library at its start and the
+// toolkit reset for `build`, before any Init.
+void StartHeadless(const platform::PcConfig& config, Build build);
 
 bool AskContinue(Desktop& desk);
 void EnterGraphics(Desktop& desk);

@@ -13,6 +13,7 @@
 
 #include "platform/dos/dos_files.h"
 #include "platform/machine/interrupts.h"
+#include "toolkit/sound/rpd_header.h"
 
 namespace korvant {
 
@@ -37,7 +38,7 @@ struct DmaRegisters {
 struct SoundPlayerState {
   static constexpr std::uint16_t kBufferSize = 16384;  // both halves together
   static constexpr std::uint16_t kHalfSize = kBufferSize / 2;
-  static constexpr std::uint16_t kHeaderSize = 47;
+  static constexpr std::uint16_t kHeaderSize = rpd::kHeaderSize;
   static constexpr std::uint16_t kSkippedBytes = 6;       // a half plays from this offset
   static constexpr std::uint8_t kHighSpeedOutput = 0x91;  // the DSP's high-speed command
 

@@ -6,6 +6,7 @@
 
 #include "platform/dos/dos_paths.h"
 #include "platform/services.h"
+#include "toolkit/sound/rpd_header.h"
 #include "toolkit/sound/sound_player.h"
 
 namespace korvant {
@@ -13,11 +14,8 @@ namespace {
 
 using State = SoundPlayerState;
 
-constexpr std::uint8_t kPlay8BitData = 0x14, kSixteenBitData = 0xB6;
 // The DSP before version 4 plays this fast only with its high-speed output.
 constexpr std::uint16_t kHighSpeedRate = 23000;
-// The lowest rate whose 8-bit time constant (256 - 1000000 div rate) is 1 or more.
-constexpr std::uint16_t kLowestRate = 3907;
 constexpr std::uint8_t kEndOfInterrupt = 0x20;
 constexpr std::uint16_t kPicMaster = 0x20, kPicSlave = 0xA0;
 
@@ -56,10 +54,10 @@ void ReadIntoHalf(int half, std::int32_t most) {
 
 // Whether this card can play data of the header's kind. A play command the card does
 // not know would start no transfer, and the playback would never end.
-bool Playable(const std::array<std::uint8_t, State::kHeaderSize>& header) {
+bool Playable(const rpd::Header& header) {
   const State& s = soundPlayer;
-  if (header[5] == kSixteenBitData) return s.dspIsV4 && s.dma16 >= 5 && s.dma16 <= 7;
-  return header[5] == kPlay8BitData && s.dma8 <= 3;
+  if (rpd::IsSixteenBit(header)) return s.dspIsV4 && s.dma16 >= 5 && s.dma16 <= 7;
+  return header.playCommand == rpd::kPlay8Bit && s.dma8 <= 3;
 }
 
 void EndPlayback() {
@@ -99,18 +97,20 @@ void PlaySoundFile(std::string_view name) {
   s.soundPlaying = s.streaming = s.lastChunk = false;
   s.blockRemaining = 0;
 
-  std::array<std::uint8_t, State::kHeaderSize> header{};
+  std::array<std::uint8_t, rpd::kHeaderSize> bytes{};
   platform::OpenFile(s.soundFile, name, platform::OpenMode::Read, 1);
-  const std::uint32_t headerRead = platform::ReadBlock(s.soundFile, header.data(), header.size());
+  const std::uint32_t headerRead = platform::ReadBlock(s.soundFile, bytes.data(), bytes.size());
   const std::uint32_t size = platform::FileSize(s.soundFile);
-  if (platform::IOResult() != 0 || headerRead < header.size() || !Playable(header)) {
+  const rpd::Header header = rpd::DecodeHeader(bytes);
+  if (platform::IOResult() != 0 || headerRead < bytes.size() || !Playable(header)) {
     CloseSoundFile();
     return;
   }
 
-  s.sampleRate = std::max<std::uint16_t>(header[7] | header[8] << 8, kLowestRate);
-  s.playCommand = header[5];
-  s.sixteenBit = s.playCommand == kSixteenBitData;
+  s.sampleRate =
+      static_cast<std::uint16_t>(std::max<std::uint32_t>(header.sampleRate, rpd::kLowestRate));
+  s.playCommand = header.playCommand;
+  s.sixteenBit = rpd::IsSixteenBit(header);
   if (s.sixteenBit) {
     SelectDma16();
   } else if (s.dspIsV4) {
@@ -118,12 +118,12 @@ void PlaySoundFile(std::string_view name) {
   }
   if (!s.dspIsV4 && s.sampleRate >= kHighSpeedRate) s.playCommand = State::kHighSpeedOutput;
   ResetMixer();
-  if (header[6] == 1) {
+  if (header.stereo) {
     MixerStereo();
   } else {
     MixerMono();
   }
-  s.stereo = header[6];
+  s.stereo = header.stereo ? 1 : 0;
 
   const auto data = static_cast<std::int32_t>(size - State::kHeaderSize);
   s.bytesLeft = data;

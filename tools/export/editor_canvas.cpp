@@ -31,16 +31,11 @@ Palette ScreenPalette(int colours) {
 EditorCanvas::EditorCanvas() {
   platform::PcConfig config;
   config.sound = false;
-  config.captureConsole = true;  // the toolkit's start-up lines are not ours to print
   // Every drawing a file can hold fits, so nothing is dropped as "Out of memory".
   config.heapBytes = ~std::uint64_t{0} >> 1;
-  platform::StartPc(std::move(config));
-  kv::gr::ResetGraphics();
-  kv::ResetToolkit();
-  kv::SelectBuild(kv::Build::Editor);
+  // Headless, the toolkit's start-up lines are kept, not printed: they are not ours.
+  animator::StartHeadlessEditor(config);
   kv::settings.soundOn = false;
-  animator::screen.renderDriver = kv::gr::InstallUserDriver(kv::kSvgaDriverName);
-  kv::gr::RegisterDriver(kv::gr::kSvga256DriverImage);
   desk_ = std::make_unique<kv::Desktop>();
   desk_->Init();
   kv::HideMouse(desk_->regs);

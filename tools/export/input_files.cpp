@@ -11,14 +11,71 @@
 #include <filesystem>
 
 #include "animator/model/drawing.h"
+#include "animator/model/drawing_decoder.h"
 #include "animator/model/drawing_files.h"
 
 namespace korvant_export {
 namespace {
 
-std::uint16_t WordAt(std::span<const std::uint8_t> bytes, std::size_t word) {
-  return static_cast<std::uint16_t>(bytes[2 * word] | bytes[2 * word + 1] << 8);
-}
+using animator::WordAt;
+
+// The words of a whole file held in memory, from the one after the signature.
+struct SpanWords {
+  std::span<const std::uint8_t> bytes;
+  std::size_t at = 1, words = bytes.size() / 2;
+
+  bool Peek(std::uint16_t& word) const {
+    if (at == words) return false;
+    word = WordAt(&bytes[2 * at]);
+    return true;
+  }
+  bool Take(std::uint16_t& word) {
+    if (!Peek(word)) return false;
+    ++at;
+    return true;
+  }
+  bool TakeRecord(animator::Record& record) {
+    if (words - at < animator::kPointWords) return false;
+    for (std::uint16_t& word : record) word = WordAt(&bytes[2 * at++]);
+    return true;
+  }
+};
+
+// The export's policy: nothing the editor itself would not have written is taken.
+struct StrictRead {
+  std::vector<DrawingFrame>& frames;
+  std::string& error;
+
+  bool Frame() {
+    if (frames.size() == static_cast<std::size_t>(animator::kMostFrames)) {
+      error = "holds more than 32767 frames, more than the editor holds";
+      return false;
+    }
+    frames.emplace_back();
+    return true;
+  }
+  bool Point(const DrawingPoint& point) {
+    if (frames.empty()) return Orphan();
+    DrawingFrame& frame = frames.back();
+    if (frame.size() == static_cast<std::size_t>(animator::kMostPoints)) {
+      error = "holds more than 32767 points in frame " + std::to_string(frames.size()) +
+              ", more than the editor holds";
+      return false;
+    }
+    frame.push_back(point);
+    return true;
+  }
+  bool Orphan() {
+    error = "is not a drawing file (points come before the first frame marker)";
+    return false;
+  }
+  bool Cut(std::size_t wordsLeft) {
+    if (frames.empty()) return Orphan();
+    error = "is cut short in frame " + std::to_string(frames.size()) + " (a point has " +
+            std::to_string(wordsLeft * 2) + " of its 8 bytes)";
+    return false;
+  }
+};
 
 }  // namespace
 
@@ -48,7 +105,7 @@ bool ParseDrawing(std::span<const std::uint8_t> bytes, std::vector<DrawingFrame>
     error = "is empty";
     return false;
   }
-  if (bytes.size() < 2 || WordAt(bytes, 0) != animator::kDrawingSignature) {
+  if (bytes.size() < 2 || WordAt(bytes.data()) != animator::kDrawingSignature) {
     error = "is not a drawing file (it does not start with the signature 32000)";
     return false;
   }
@@ -56,42 +113,13 @@ bool ParseDrawing(std::span<const std::uint8_t> bytes, std::vector<DrawingFrame>
     error = "is cut short (its last word has one byte)";
     return false;
   }
-  const std::size_t words = bytes.size() / 2;
   // A file of the signature alone is a drawing of one empty frame, as the editor loads it.
-  if (words == 1) frames.emplace_back();
-  std::size_t at = 1;
-  while (at < words) {
-    if (WordAt(bytes, at) == animator::kFrameMarker) {
-      if (frames.size() == static_cast<std::size_t>(animator::kMostFrames)) {
-        error = "holds more than 32767 frames, more than the editor holds";
-        return false;
-      }
-      frames.emplace_back();
-      ++at;
-      continue;
-    }
-    if (frames.empty()) {
-      error = "is not a drawing file (points come before the first frame marker)";
-      return false;
-    }
-    if (words - at < animator::kPointWords) {
-      error = "is cut short in frame " + std::to_string(frames.size()) + " (a point has " +
-              std::to_string((words - at) * 2) + " of its 8 bytes)";
-      return false;
-    }
-    DrawingFrame& frame = frames.back();
-    if (frame.size() == static_cast<std::size_t>(animator::kMostPoints)) {
-      error = "holds more than 32767 points in frame " + std::to_string(frames.size()) +
-              ", more than the editor holds";
-      return false;
-    }
-    frame.push_back({static_cast<std::int16_t>(WordAt(bytes, at)),
-                     static_cast<std::int16_t>(WordAt(bytes, at + 1)),
-                     static_cast<std::uint8_t>(WordAt(bytes, at + 2)),
-                     static_cast<std::uint8_t>(WordAt(bytes, at + 3))});
-    at += animator::kPointWords;
-  }
-  return true;
+  if (bytes.size() == 2) frames.emplace_back();
+  SpanWords words{bytes};
+  StrictRead read{frames, error};
+  const animator::DrawingEnd end = animator::DecodeFrames(words, read);
+  if (end == animator::DrawingEnd::Cut) return read.Cut(words.words - words.at);
+  return end == animator::DrawingEnd::Whole;
 }
 
 bool CountImages(std::uint64_t fileBytes, std::uint32_t& images, std::string& error) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "animator/model/drawing_decoder.h"
 #include "tools/rpd_format.h"
 
 namespace korvant_export {
@@ -24,10 +25,7 @@ std::string LowerExtension(const std::string& path);
 // The kind of file a name says it is, by its extension in any case.
 std::optional<FileKind> KindOfName(const std::string& path);
 
-struct DrawingPoint {
-  std::int16_t x, y;
-  std::uint8_t colour, kind;
-};
+using DrawingPoint = animator::FilePoint;
 using DrawingFrame = std::vector<DrawingPoint>;
 
 // The frames of drawing-file bytes, exactly as the editor would load them; false with
