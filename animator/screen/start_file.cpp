@@ -41,9 +41,11 @@ void OpenStartDrawing(const std::string& name, kv::Desktop& desk) {
   // The screen as built, with the drawing loaded, under the box that tells of it.
   editor.repaintFlags = 0;
   RedrawScreen(desk);
-  if (load == DrawingLoad::NotOpened) TellMissing(name, desk);
-  if (load == DrawingLoad::NotADrawing)
+  if (load == DrawingLoad::NotOpened) {
+    TellMissing(name, desk);
+  } else if (load == DrawingLoad::NotADrawing) {
     kv::MessageBox("File Error", name + "`is not a drawing", desk);
+  }
 }
 
 }  // namespace

@@ -83,6 +83,7 @@ void StartDos(DosState& dos, const std::map<char, std::string>& drives,
   }
   for (const auto& drive : dos.drives) dos.currentDirs[drive.first] = "\\";
 
+  // The host's current directory, on the drive whose folder holds it most closely.
   std::error_code ec;
   const std::filesystem::path here = std::filesystem::current_path(ec);
   if (const std::optional<OnDrive> on = ec ? std::nullopt : ClosestDrive(dos, here)) {
