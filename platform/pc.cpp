@@ -35,7 +35,7 @@ Pc::Pc(PcConfig pcConfig, std::unique_ptr<Host> pcHost)
     throw std::runtime_error(error);
   }
   mouse.SetInstalled(config.mouse);
-  StartDos(dos, config.drives, config.dataDir);
+  StartDos(dos, config.drives, config.dataDir, config.hostFiles);
 }
 
 // The output ends at the card's present: headless, the file lasts as long as the run.

@@ -25,6 +25,7 @@ struct PcConfig {
   std::uint64_t heapBytes = 16u << 20;
   std::map<char, std::string> drives;  // DOS drive letter -> host folder
   std::filesystem::path dataDir;       // where data files opened by bare name fall back to
+  std::vector<std::string> hostFiles;  // the command line's files, host paths (ParamStr)
   std::vector<ScriptEvent> script;     // taken in order at their due times
   bool hasScript = false;
   bool captureConsole = false;  // keep text-mode output in Pc::consoleText (tests)

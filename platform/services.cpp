@@ -116,6 +116,15 @@ std::string GetEnv(std::string_view name) {
   return found == environment.end() ? "" : found->second;
 }
 
+int ParamCount() {
+  return static_cast<int>(ThePc().dos.params.size());
+}
+
+std::string ParamStr(int index) {
+  const auto& params = ThePc().dos.params;
+  return index >= 1 && index <= ParamCount() ? params[static_cast<std::size_t>(index) - 1] : "";
+}
+
 void Randomize() {
   const TimeOfDay t = GetTime();
   ThePc().randomState =

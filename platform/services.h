@@ -52,6 +52,10 @@ std::uint8_t ConsoleReadKey();
 
 // A variable of the DOS environment; "" when it is not set.
 std::string GetEnv(std::string_view name);
+// The files named on the command line, as DOS paths: how many, and the one at
+// `index` from 1 ("" outside 1..ParamCount).
+int ParamCount();
+std::string ParamStr(int index);
 
 void Randomize();  // seed from the time of day
 std::uint32_t Random(std::uint32_t range);

@@ -366,4 +366,79 @@ TEST_F(Animator, ATypedFullPathIsTakenAsItStands) {
   }
 }
 
+namespace start_file {
+
+// The editor started on a file of its command line, as a file manager starts it.
+class StartFile : public Animator {};
+
+// A drawing saved by the editor opens on its command line as File / Open opens it.
+TEST_F(StartFile, ADrawingOnTheCommandLineOpensAtTheStart) {
+  Outcome run = Run(kRectangle + SaveAs("walk.2de") + "dump drawn\n" + kEditorExit);
+  ASSERT_EQ(run.status, 0) << run.err;
+  // The name field takes the name in capitals.
+  ASSERT_EQ(korvant_test::ReadFile(At("WALK.2DE")).size(), kRectangleBytes);
+  fs::create_directories(At("elsewhere"));
+  // Named from another folder, by a relative host path and by an absolute one.
+  for (const std::string& file : {std::string("../WALK.2DE"), At("WALK.2DE").string()}) {
+    run = Run("dump opened\n" + kEditorExit, "'" + file + "'", "elsewhere");
+    ASSERT_EQ(run.status, 0) << file << run.err;
+    const std::vector<int> opened = DumpedArea("opened", 0, 26, 639, 446);
+    EXPECT_EQ(opened, DumpedArea("drawn", 0, 26, 639, 446)) << file;
+    EXPECT_GT(std::count(opened.begin(), opened.end(), 15), 300) << "the rectangle is there";
+  }
+}
+
+// A file that is missing or is not what its name says is told in the editor's own
+// box, over an empty drawing; Ok leaves the editor as it starts.
+TEST_F(StartFile, AMissingOrWrongFileIsToldInABox) {
+  scratch_.Write("junk.2de", "not a drawing at all");
+  scratch_.Write("short.2da", std::string(63999, '\x07'));
+  const struct {
+    const char* file;
+    const char* title;
+    const char* text;
+  } cases[] = {
+      {"missing.2de", "Missing filename",
+       "Cannot read`D:\\missing.2de`because this file don't exist"},
+      {"missing.2da", "Missing filename",
+       "Cannot read`D:\\missing.2da`because this file don't exist"},
+      {"junk.2de", "File Error", "D:\\junk.2de`is not a drawing"},
+      {"short.2da", "File Error", "D:\\short.2da`is not an animation"},
+  };
+  ASSERT_EQ(Run("dump start\n" + kEditorExit).status, 0);
+  const std::vector<int> start = DumpedScreen("start");
+  for (const auto& c : cases) {
+    const auto box = korvant_test::EditorBoxPixels(c.title, c.text);
+    ASSERT_FALSE(box.empty()) << c.file;
+    const Outcome run = Run("dump told\nkey o\nwait 500\ndump after\n" + kEditorExit, c.file);
+    ASSERT_EQ(run.status, 0) << c.file << run.err;
+    EXPECT_EQ(korvant_test::PixelsMissing(box, korvant_test::ReadDump(At("told.pgm"))), 0u)
+        << c.file;
+    EXPECT_EQ(DumpedScreen("after"), start) << c.file;
+  }
+}
+
+// The 320 x 200 dump `name` of the player's screen; empty when it is not one.
+std::string PlayerDump(const fs::path& path) {
+  const std::string dump = korvant_test::ReadFile(path);
+  const std::string header = "P5\n320 200\n255\n";
+  return dump.rfind(header, 0) == 0 ? dump.substr(header.size()) : "";
+}
+
+// An animation on the command line plays at once; a key stops it and the editor
+// starts as it always does.
+TEST_F(StartFile, AnAnimationOnTheCommandLinePlaysUntilAKey) {
+  std::string image(64000, '\0');
+  for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<char>(i % 320 / 20 + 16);
+  scratch_.Write("walk.2da", image + image);
+  ASSERT_EQ(Run("dump start\n" + kEditorExit).status, 0);
+  const Outcome run =
+      Run("dump playing\nwait 300\nkey space\nwait 500\ndump back\n" + kEditorExit, "walk.2da");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(PlayerDump(At("playing.pgm")), image);
+  EXPECT_EQ(DumpedScreen("back"), DumpedScreen("start"));
+}
+
+}  // namespace start_file
+
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "platform/dos/dos_search.h"
 #include "platform/dos/dos_time.h"
 #include "platform/pc.h"
+#include "platform/services.h"
 #include "tests/support/test_pc.h"
 
 namespace {
@@ -47,6 +49,12 @@ class Dos : public ::testing::Test {
       names.push_back(search.name);
     }
     return names;
+  }
+  // A host path as the DOS path of C: spells it.
+  static std::string ToDos(const fs::path& host) {
+    std::string dos = fs::weakly_canonical(host).string();
+    for (char& c : dos) c = c == '/' ? '\\' : c;
+    return dos;
   }
   TempFolder folder_;
 };
@@ -91,6 +99,43 @@ TEST_F(Dos, TheStartDirectoryIsTheHostsOwn) {
   korvant_test::StartTestPc("", config);
   fs::current_path(before);
   EXPECT_EQ(platform::CurrentDirectory(), "D:\\Sub");
+}
+
+// A file named on the command line reaches the program as a DOS path that leads back
+// to it: on the drive that maps it most closely, or on a drive of its own.
+TEST_F(Dos, CommandLineFilesBecomeDosPathsOnTheDriveThatMapsThem) {
+  folder_.Write("readme.txt", "the later of a case pair");
+  const std::string top = folder_.path().string();
+  struct Case {
+    std::map<char, std::string> drives;
+    std::string file;   // relative names are taken from the folder
+    const char* param;  // "" for C: on the host root
+    fs::path host;
+  } cases[] = {
+      {{{'D', top}}, top + "/Sub/inner.txt", "D:\\Sub\\inner.txt", "Sub/inner.txt"},
+      {{{'D', top}, {'E', top + "/Sub"}}, top + "/Sub/inner.txt", "E:\\inner.txt", "Sub/inner.txt"},
+      {{{'D', top}}, "Sub/../b.dat", "D:\\b.dat", "b.dat"},
+      {{{'D', top}}, "readme.txt", "D:\\README~1.TXT", "readme.txt"},
+      {{{'D', top}}, "Sub/new.2de", "D:\\Sub\\new.2de", "Sub/new.2de"},
+      {{{'C', top + "/Sub"}, {'D', top + "/Empty.Dir"}}, "b.dat", "E:\\b.dat", "b.dat"},
+      {{}, "b.dat", "", "b.dat"},
+  };
+  const fs::path before = fs::current_path();
+  for (const Case& c : cases) {
+    platform::PcConfig config;
+    config.drives = c.drives;
+    config.hostFiles = {c.file, c.file};
+    fs::current_path(folder_.path());
+    korvant_test::StartTestPc("", config);
+    fs::current_path(before);
+    ASSERT_EQ(platform::ParamCount(), 2) << c.file;
+    const std::string param = platform::ParamStr(1);
+    EXPECT_EQ(param, *c.param ? c.param : "C:" + ToDos(folder_.path() / c.host)) << c.file;
+    EXPECT_EQ(platform::ParamStr(2), param) << "a second file on the drive the first got";
+    EXPECT_EQ(platform::HostPathForNew(param), folder_.path() / c.host) << c.file;
+    EXPECT_EQ(platform::ParamStr(0), "");
+    EXPECT_EQ(platform::ParamStr(3), "");
+  }
 }
 
 TEST_F(Dos, FilesOfRecordsReadWriteSeekAndSize) {

@@ -41,6 +41,19 @@ TEST(HostOptions, DefaultsAndEveryOption) {
   EXPECT_EQ(all->pc.heapBytes, 1000u);
   EXPECT_EQ(all->pc.clockStartSeconds, 23u * 3600 + 59 * 60 + 58);
   EXPECT_EQ(all->pc.idleExitMs, 0u);
+  EXPECT_FALSE(none->version);
+  EXPECT_TRUE(none->pc.hostFiles.empty());
+}
+
+// What is no option names a file, in the order given, among the options.
+TEST(HostOptions, ArgumentsThatAreNoOptionNameFiles) {
+  std::string error;
+  const auto parsed = Parse({"walk.2de", "--headless", "/tmp/b c.2da", "--version"}, error);
+  ASSERT_TRUE(parsed) << error;
+  EXPECT_EQ(parsed->pc.hostFiles, (std::vector<std::string>{"walk.2de", "/tmp/b c.2da"}));
+  EXPECT_TRUE(parsed->pc.headless);
+  EXPECT_TRUE(parsed->version);
+  EXPECT_TRUE(Parse({"--script", "walk.2de"}, error)->pc.hostFiles.empty()) << "a value";
 }
 
 TEST(HostOptions, BadOptionsSayWhatIsWrong) {
@@ -68,11 +81,15 @@ TEST(HostOptions, BadOptionsSayWhatIsWrong) {
 
 TEST(HostOptions, HelpListsEveryOption) {
   const std::string help = platform::OptionsHelp("demo", "A tour.");
-  for (const char* option :
-       {"--headless", "--script", "--record", "--shots", "--audio-out", "--scale", "--fullscreen",
-        "--no-sound", "--no-mouse", "--drive", "--heap", "--clock", "--idle-exit", "--help"}) {
+  for (const char* option : {"--headless", "--script", "--record", "--shots", "--audio-out",
+                             "--scale", "--fullscreen", "--no-sound", "--no-mouse", "--drive",
+                             "--heap", "--clock", "--idle-exit", "--version", "--help"}) {
     EXPECT_NE(help.find(option), std::string::npos) << option;
   }
+  EXPECT_EQ(help.rfind("usage: demo [options]\n", 0), 0u) << help;
+  EXPECT_EQ(platform::OptionsHelp("animator", "Edits.", "[FILE]")
+                .rfind("usage: animator [options] [FILE]\n", 0),
+            0u);
 }
 
 // Every option the help shows is one the parser knows, and the defaults it shows

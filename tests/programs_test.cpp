@@ -109,6 +109,38 @@ TEST_F(Programs, HelpListsTheHostOptions) {
   }
 }
 
+// Every program and tool tells the version the project is built as, and does nothing
+// else.
+TEST_F(Programs, EveryProgramAndToolTellsTheProjectsVersion) {
+  for (const char* program : {"animator", "demo", "korvant-export", "rpd"}) {
+    const Outcome run = Start(program, "--version");
+    EXPECT_EQ(run.status, 0) << program;
+    EXPECT_EQ(run.out, std::string(program) + " (Korvant) " KORVANT_VERSION "\n");
+    EXPECT_EQ(run.err, "") << program;
+  }
+}
+
+// The editor takes one file on its command line, the demo none.
+TEST_F(Programs, FilesBeyondWhatAProgramTakesAreRefused) {
+  const struct {
+    const char* program;
+    const char* args;
+    const char* message;
+  } cases[] = {
+      {"demo", "--headless walk.2de", "demo: takes no file: 'walk.2de'"},
+      {"animator", "--headless one.2de two.2de", "animator: one file at most (see --help)"},
+  };
+  for (const auto& c : cases) {
+    const Outcome run = Start(c.program, c.args);
+    EXPECT_EQ(run.status, 2) << c.args;
+    EXPECT_EQ(run.err, std::string(c.message) + "\n");
+    EXPECT_EQ(run.out, "") << "nothing starts";
+  }
+  EXPECT_EQ(
+      Start("animator", "--help").out.rfind("usage: animator [options] [FILE.2de | FILE.2da]\n", 0),
+      0u);
+}
+
 TEST_F(Programs, NoDisplayTellsToRunHeadless) {
   const Outcome run = Start("demo", "", "SDL_VIDEODRIVER=no_such_display");
   EXPECT_EQ(run.status, 2);

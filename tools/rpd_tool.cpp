@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/scripting/image_files.h"
+#include "platform/version.h"
 #include "tools/rpd_format.h"
 #include "tools/rpd_reader.h"
 #include "tools/rpd_samples.h"
@@ -29,7 +30,8 @@ constexpr char kUsage[] =
     "                                  samples unless --16, at N frames a second or the\n"
     "                                  WAV file's rate, resampled into what the card plays\n"
     "       rpd decode INPUT.rpd OUTPUT.wav   an RPD file as a WAV file\n"
-    "       rpd info FILE.rpd                 what an RPD file's header says\n";
+    "       rpd info FILE.rpd                 what an RPD file's header says\n"
+    "       rpd --version                     the version of this tool\n";
 constexpr char kShortUsage[] =
     "usage: rpd encode [--16] [--rate N] IN.wav OUT.rpd | decode IN.rpd OUT.wav | info FILE.rpd";
 
@@ -178,6 +180,10 @@ int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
     std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (args.size() == 1 && args[0] == "--version") {
+    std::fputs(platform::VersionLine("rpd").c_str(), stdout);
     return 0;
   }
   if (!args.empty() && args[0] == "encode") {

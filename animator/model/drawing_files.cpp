@@ -173,6 +173,7 @@ struct LenientLoad {
   korvant::Desktop& desk;
   bool inFrame = false;
   bool framesCut = false, pointsCut = false, whole = true;
+  bool drawing = false;  // the file starts with the signature
 
   bool Frame() {
     inFrame = NewFrame(desk);
@@ -197,7 +198,8 @@ LenientLoad ReadFrames(korvant::Desktop& desk) {
   editor.drawOnAdd = false;
   editor.repaintFlags = 2;
   std::uint16_t word = 0;
-  if (GetWord(WordRead::Take, word) && word == kDrawingSignature) {
+  load.drawing = GetWord(WordRead::Take, word) && word == kDrawingSignature;
+  if (load.drawing) {
     BufferWords words;
     DecodeFrames(words, load);
   }
@@ -242,13 +244,13 @@ bool SavesOverPartialRead(std::string_view name) {
   return target && ReadInPartFrom(*target);
 }
 
-void LoadDrawing(std::string_view name, korvant::Desktop& desk) {
+DrawingLoad LoadDrawing(std::string_view name, korvant::Desktop& desk) {
   // The drawing and its name stay as they are until the new file is open.
   const std::string oldName = editor.fileName;
-  if (!StartFile(name)) return;
+  if (!StartFile(name)) return DrawingLoad::NotOpened;
   if (!OpenTransfer(editor.fileName)) {
     editor.fileName = oldName;
-    return;
+    return DrawingLoad::NotOpened;
   }
   DeleteFrame(0, desk);
   const LenientLoad load = ReadFrames(desk);
@@ -268,6 +270,7 @@ void LoadDrawing(std::string_view name, korvant::Desktop& desk) {
                         "Cannot read all of`" + editor.fileName + "`only a part of it was loaded",
                         desk);
   }
+  return load.drawing ? DrawingLoad::Loaded : DrawingLoad::NotADrawing;
 }
 
 }  // namespace animator

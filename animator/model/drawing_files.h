@@ -33,12 +33,13 @@ inline constexpr int kPointWords = 4;
 // on the disk is replaced only once the whole drawing is written, so a failed save
 // leaves the old one whole; a file that cannot be written is told in a message box.
 void SaveDrawing(std::string_view name, korvant::Desktop& desk);
+enum class DrawingLoad : std::uint8_t { Loaded, NotOpened, NotADrawing };
 // Replaces every frame by those of the file `name`; what is not a drawing loads as
 // one empty frame. A file that cannot be opened (missing, a directory, a pipe or a
 // device) leaves the drawing and its name as they were. A drawing that could not be
 // read whole is told in a message box when the disk failed, and is marked as loaded
 // in part (EditorState::partialFile).
-void LoadDrawing(std::string_view name, korvant::Desktop& desk);
+DrawingLoad LoadDrawing(std::string_view name, korvant::Desktop& desk);
 // Whether saving to `name` would replace the file the drawing was loaded from in part.
 bool SavesOverPartialRead(std::string_view name);
 

@@ -3,6 +3,7 @@
 #include "animator/model/drawing.h"
 #include "animator/render/render.h"
 #include "animator/screen/editor_menus.h"
+#include "animator/screen/start_file.h"
 #include "animator/tools/drawing_tools.h"
 #include "animator/tools/modify_tools.h"
 #include "animator/tools/optimize.h"
@@ -165,6 +166,7 @@ void RunEditor() {
   EditorDesktop desk;
   desk.Init();
   BuildScreen(desk);
+  OpenStartFile(desk);
   while (EditorStep(desk)) {
   }
   desk.Done();

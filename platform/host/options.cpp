@@ -197,6 +197,8 @@ const Option kOptions[] = {
        return Count<std::uint64_t>(o.pc.idleExitMs, v, 0, kLargest, "a number of milliseconds", w);
      },
      [](const HostOptions& d) { return std::to_string(d.pc.idleExitMs); }},
+    {"--version", "", "", "print the version and end",
+     [](HostOptions& o, std::string_view, std::string&) { return Turn(o.version, true); }, nullptr},
     {"--help", "-h", "", "this text",
      [](HostOptions& o, std::string_view, std::string&) { return Turn(o.help, true); }, nullptr},
 };
@@ -210,6 +212,10 @@ std::optional<HostOptions> ParseOptions(int argc, const char* const* argv, std::
   HostOptions options = Defaults();
   for (int i = 1; i < argc; ++i) {
     const std::string_view name = argv[i];
+    if (!name.starts_with('-')) {
+      options.pc.hostFiles.emplace_back(name);
+      continue;
+    }
     const Option* option = std::find_if(
         std::begin(kOptions), std::end(kOptions),
         [&](const Option& o) { return name == o.name || (!o.alias.empty() && name == o.alias); });
@@ -234,9 +240,11 @@ std::optional<HostOptions> ParseOptions(int argc, const char* const* argv, std::
   return options;
 }
 
-std::string OptionsHelp(std::string_view program, std::string_view summary) {
-  std::string text =
-      "usage: " + std::string(program) + " [options]\n" + std::string(summary) + "\n\noptions:\n";
+std::string OptionsHelp(std::string_view program, std::string_view summary,
+                        std::string_view operand) {
+  std::string text = "usage: " + std::string(program) + " [options]" +
+                     (operand.empty() ? "" : " " + std::string(operand)) + "\n" +
+                     std::string(summary) + "\n\noptions:\n";
   const HostOptions defaults = Defaults();
   for (const Option& option : kOptions) {
     std::string line = "  " + std::string(option.name);

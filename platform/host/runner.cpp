@@ -12,6 +12,7 @@
 #include "platform/host/sdl_host.h"
 #include "platform/machine/halt.h"
 #include "platform/pc.h"
+#include "platform/version.h"
 
 namespace platform {
 namespace {
@@ -91,8 +92,17 @@ int RunProgram(int argc, const char* const* argv, const ProgramInfo& info, void 
   std::optional<HostOptions> options = ParseOptions(argc, argv, error);
   if (!options) return Fail(info, error);
   if (options->help) {
-    std::fputs(OptionsHelp(info.name, info.summary).c_str(), stdout);
+    std::fputs(OptionsHelp(info.name, info.summary, info.operand ? info.operand : "").c_str(),
+               stdout);
     return 0;
+  }
+  if (options->version) {
+    std::fputs(VersionLine(info.name).c_str(), stdout);
+    return 0;
+  }
+  if (options->pc.hostFiles.size() > (info.operand ? 1u : 0u)) {
+    return Fail(info, info.operand ? "one file at most (see --help)"
+                                   : "takes no file: '" + options->pc.hostFiles[0] + "'");
   }
   if (!LoadScript(*options, error) || !OutputFoldersExist(*options, error)) {
     return Fail(info, error);

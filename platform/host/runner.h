@@ -6,7 +6,10 @@ namespace platform {
 
 struct ProgramInfo {
   const char* name;     // as in --help
-  const char* summary;  // one line
+  const char* summary;  // what --help says of the program
+  // The file the program takes on its command line, as --help shows it; nullptr
+  // for none.
+  const char* operand = nullptr;
 };
 
 // Exit status: the program's halt code (0 when it returns), 2 for a bad host option

@@ -10,6 +10,7 @@
 
 #include "animator/model/drawing_files.h"
 #include "platform/scripting/image_files.h"
+#include "platform/version.h"
 #include "tools/export/editor_canvas.h"
 #include "tools/export/image_folder.h"
 #include "tools/export/input_files.h"
@@ -110,6 +111,10 @@ bool PickRange(int count, const char* what, const ExportOptions& options, Images
 int RunExport(const ExportOptions& options) {
   if (options.help) {
     std::fputs(kExportHelp, stdout);
+    return kExported;
+  }
+  if (options.version) {
+    std::fputs(platform::VersionLine("korvant-export").c_str(), stdout);
     return kExported;
   }
   if (!options.infoFile.empty()) {

@@ -115,6 +115,7 @@ const char kExportHelp[] =
     "  --format F       the files of a folder OUTPUT: png (default) or svg\n"
     "  --square-pixels  videos of animations show 320 x 200 as it is, not at 4:3\n"
     "  --info FILE      print what a drawing, an animation or a sound (.rpd) holds\n"
+    "  --version        print the version and end\n"
     "  --help           this text\n";
 
 std::optional<ExportOptions> ParseExportOptions(const std::vector<std::string>& args,
@@ -126,6 +127,10 @@ std::optional<ExportOptions> ParseExportOptions(const std::vector<std::string>& 
     const std::string& arg = args[i];
     if (arg == "--help" || arg == "-h") {
       options.help = true;
+      return options;
+    }
+    if (arg == "--version") {
+      options.version = true;
       return options;
     }
     if (arg.size() < 2 || arg.compare(0, 2, "--") != 0) {

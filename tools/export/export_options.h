@@ -20,6 +20,7 @@ struct ExportOptions {
   int firstFrame = 1, lastFrame = 0;  // from 1; lastFrame 0: to the end
   bool squarePixels = false;          // animations in videos: 320 x 200 as it is, not shown at 4:3
   bool help = false;
+  bool version = false;
 };
 
 inline constexpr int kMostScale = 16;
