@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <system_error>
 
 #include "animator/model/drawing_decoder.h"
@@ -129,27 +130,55 @@ bool TakeRecord(Record& record) {
   return true;
 }
 
-void WriteFrames() {
-  PutWord(kDrawingSignature);
-  const std::int16_t savedFrame = editor.currentFrameIndex;
-  const std::int16_t savedPoint = editor.currentPointIndex;
-  GoToFrame(1);
+// The drawing's words, every frame in order, handed to `out` as words and records.
+template <typename Out>
+void PutFrames(Out& out) {
+  out.Word(kDrawingSignature);
   for (const FrameNode* frame = editor.firstFrame; frame; frame = frame->next) {
-    PutWord(kFrameMarker);
+    out.Word(kFrameMarker);
     for (const PointNode* p = frame->first; p; p = p->next) {
-      PutRecord(
+      out.Record(
           {static_cast<std::uint16_t>(p->x), static_cast<std::uint16_t>(p->y), p->colour, p->kind});
     }
   }
+}
+
+// The file being saved, through its buffer.
+struct BufferOut {
+  void Word(std::uint16_t word) { PutWord(word); }
+  void Record(const Record& record) { PutRecord(record); }
+};
+
+// Bytes in memory, stored from `at` on into room made beforehand.
+struct BytesOut {
+  std::uint8_t* at;
+  void Word(std::uint16_t word) {
+    at[0] = static_cast<std::uint8_t>(word & 0xFF);
+    at[1] = static_cast<std::uint8_t>(word >> 8);
+    at += 2;
+  }
+  void Record(const Record& record) {
+    for (const std::uint16_t word : record) Word(word);
+  }
+};
+
+void WriteFrames() {
+  const std::int16_t savedFrame = editor.currentFrameIndex;
+  const std::int16_t savedPoint = editor.currentPointIndex;
+  GoToFrame(1);
+  BufferOut out;
+  PutFrames(out);
   WriteWords();
   GoToFrame(savedFrame);
   SeekPoint(savedPoint);
 }
 
 // The report of a save that could not write its file; the old one is as it was.
-void CannotWrite(korvant::Desktop& desk) {
+// False, the save's answer.
+bool CannotWrite(korvant::Desktop& desk) {
   korvant::ClearIOError();
   korvant::MessageBox("Save", "Cannot write " + editor.fileName, desk);
+  return false;
 }
 
 // Whether `host` is the file the drawing was loaded from in part.
@@ -191,19 +220,34 @@ struct LenientLoad {
   }
 };
 
-LenientLoad ReadFrames(korvant::Desktop& desk) {
+// Every frame replaced by those of `words`.
+template <typename Words>
+LenientLoad ReadFrames(Words& words, korvant::Desktop& desk) {
+  DeleteFrame(0, desk);
   LenientLoad load{desk};
   const BulkAdd bulk;
   editor.drawOnAdd = false;
   editor.repaintFlags = 2;
   std::uint16_t word = 0;
-  if (GetWord(WordRead::Take, word) && word == kDrawingSignature) {
-    BufferWords words;
-    DecodeFrames(words, load);
-  }
+  if (words.Take(word) && word == kDrawingSignature) DecodeFrames(words, load);
   editor.drawOnAdd = true;
   editor.repaintFlags = 0;
   return load;
+}
+
+// What a load does once its frames are read: the model's limits told, one frame at
+// least, the part-read mark set to `partOf` when not `whole`, the screen repainted.
+void FinishLoad(const LenientLoad& load, bool whole, const fs::path& partOf,
+                korvant::Desktop& desk) {
+  // A save would lose the rest without a word.
+  if (load.framesCut) korvant::MessageBox("File Error", "Drawing cut to 32767 frames", desk);
+  if (load.pointsCut) korvant::MessageBox("File Error", "Drawing cut to 32767 points", desk);
+  if (editor.frameCount == 0) NewFrame(desk);
+  // A save over the file would replace all of it with the part held.
+  editor.partialFile.clear();
+  if (!whole) editor.partialFile = partOf;
+  desk.Repaint();
+  editor.repaintFlags = 3;
 }
 
 }  // namespace
@@ -218,11 +262,11 @@ std::string WithExtension(std::string_view name, std::string_view extension) {
   return result;
 }
 
-void SaveDrawing(std::string_view name, korvant::Desktop& desk) {
-  if (!StartFile(name)) return;
+bool SaveDrawing(std::string_view name, korvant::Desktop& desk) {
+  if (!StartFile(name)) return false;
   if (korvant::WriteProtected(editor.fileName)) {
     korvant::MessageBox("Disk Error", "Disk is write protected", desk);
-    return;
+    return false;
   }
   const std::optional<fs::path> target = platform::ReplacedFile(editor.fileName, false);
   platform::FileReplacement replacement;
@@ -233,6 +277,7 @@ void SaveDrawing(std::string_view name, korvant::Desktop& desk) {
   if (editor.file.writeFailed) replacement.Abandon();
   if (!replacement.Finish(false)) return CannotWrite(desk);
   if (ReadInPartFrom(*target)) editor.partialFile.clear();
+  return true;
 }
 
 bool SavesOverPartialRead(std::string_view name) {
@@ -250,24 +295,33 @@ void LoadDrawing(std::string_view name, korvant::Desktop& desk) {
     editor.fileName = oldName;
     return;
   }
-  DeleteFrame(0, desk);
-  const LenientLoad load = ReadFrames(desk);
+  BufferWords words;
+  const LenientLoad load = ReadFrames(words, desk);
   const bool whole = load.whole && !editor.file.readFailed;
   CloseTransfer();
-  // A save would lose the rest without a word.
-  if (load.framesCut) korvant::MessageBox("File Error", "Drawing cut to 32767 frames", desk);
-  if (load.pointsCut) korvant::MessageBox("File Error", "Drawing cut to 32767 points", desk);
-  if (editor.frameCount == 0) NewFrame(desk);
-  // A save over the file would replace all of it with the part held.
-  editor.partialFile.clear();
-  if (!whole) editor.partialFile = platform::HostPath(editor.fileName).value_or(fs::path());
-  desk.Repaint();
-  editor.repaintFlags = 3;
+  FinishLoad(load, whole, platform::HostPath(editor.fileName).value_or(fs::path()), desk);
   if (editor.file.readFailed) {
     korvant::MessageBox("Disk Error",
                         "Cannot read all of`" + editor.fileName + "`only a part of it was loaded",
                         desk);
   }
+}
+
+void AppendDrawingBytes(std::vector<std::uint8_t>& bytes) {
+  std::size_t size = 2;
+  for (const FrameNode* frame = editor.firstFrame; frame; frame = frame->next) {
+    size += 2 + 2u * kPointWords * static_cast<std::size_t>(frame->pointCount);
+  }
+  const std::size_t start = bytes.size();
+  bytes.resize(start + size);
+  BytesOut out{bytes.data() + start};
+  PutFrames(out);
+}
+
+void LoadDrawingBytes(std::span<const std::uint8_t> bytes, korvant::Desktop& desk) {
+  SpanWords words{bytes, 0};
+  const LenientLoad load = ReadFrames(words, desk);
+  FinishLoad(load, true, {}, desk);
 }
 
 }  // namespace animator

@@ -4,8 +4,10 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "animator/model/drawing.h"
 
@@ -32,13 +34,20 @@ inline constexpr int kPointWords = 4;
 // Writes every frame to the file `name` (to the file a link there leads to). The file
 // on the disk is replaced only once the whole drawing is written, so a failed save
 // leaves the old one whole; a file that cannot be written is told in a message box.
-void SaveDrawing(std::string_view name, korvant::Desktop& desk);
+// Whether the file was written.
+bool SaveDrawing(std::string_view name, korvant::Desktop& desk);
 // Replaces every frame by those of the file `name`; what is not a drawing loads as
 // one empty frame. A file that cannot be opened (missing, a directory, a pipe or a
 // device) leaves the drawing and its name as they were. A drawing that could not be
 // read whole is told in a message box when the disk failed, and is marked as loaded
 // in part (EditorState::partialFile).
 void LoadDrawing(std::string_view name, korvant::Desktop& desk);
+// The bytes SaveDrawing writes, of the drawing as it stands, appended to `bytes`; the
+// cursor stays where it is.
+void AppendDrawingBytes(std::vector<std::uint8_t>& bytes);
+// Replaces every frame by those of a drawing file's `bytes`, as LoadDrawing reads a
+// file; the drawing's name stays as it is.
+void LoadDrawingBytes(std::span<const std::uint8_t> bytes, korvant::Desktop& desk);
 // Whether saving to `name` would replace the file the drawing was loaded from in part.
 bool SavesOverPartialRead(std::string_view name);
 
