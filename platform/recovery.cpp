@@ -78,10 +78,7 @@ void RecoveryKeeper::SetAsideLeft(std::span<const std::uint8_t> drawing) {
 }
 
 void RecoveryKeeper::Idle(std::uint64_t now) {
-  if (!copy_ || !changed_ || (lastWrite_ && now - *lastWrite_ < kRecoveryIntervalMs) ||
-      copy_->Busy()) {
-    return;
-  }
+  if (!copy_ || !changed_ || (lastWrite_ && now - *lastWrite_ < kRecoveryIntervalMs)) return;
   source_(bytes_);
   copy_->Write(bytes_);
   lastWrite_ = now;

@@ -97,7 +97,11 @@ fs::path RecoveryCopy::CopyPath() const {
 bool RecoveryCopy::Start(std::string& error) {
   std::error_code ec;
   fs::create_directories(folder_, ec);
-  stem_ = "editor-" + std::to_string(getpid()) + "-" + std::to_string(std::time(nullptr));
+  // The run's number tells apart two copies one process keeps, one after the other
+  // or, in tests, at once.
+  static int runs = 0;
+  stem_ = "editor-" + std::to_string(getpid()) + "-" + std::to_string(std::time(nullptr)) + "-" +
+          std::to_string(++runs);
   const fs::path lockPath = folder_ / (stem_ + kLockExtension);
   lock_ =
       ec ? -1 : open(lockPath.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
@@ -164,13 +168,9 @@ void RecoveryCopy::SetAside(const LeftCopy& left, std::span<const std::uint8_t> 
   fs::remove(left.path, ec);
 }
 
-bool RecoveryCopy::Busy() {
-  const std::lock_guard lock(mutex_);
-  return writing_;
-}
-
 void RecoveryCopy::Write(std::vector<std::uint8_t>& bytes) {
   if (!threaded_) return WriteCopy(bytes);
+  Wait();
   {
     const std::lock_guard lock(mutex_);
     pending_.swap(bytes);

@@ -2,7 +2,7 @@
 // keeps there, the lock that says the editor still runs, and the copies of editors that
 // ended without a word.
 //
-// A run's files share one stem, "editor-PID-SECONDS": STEM.lock holds the process id
+// A run's files share one stem, "editor-PID-SECONDS-N": STEM.lock holds the process id
 // and a lock for as long as the run lives, STEM.copy is the copy. A copy whose lock
 // nobody holds was left behind. Copies are written whole under a temporary name,
 // flushed to the disk and renamed over the old one, on a thread of their own so that a
@@ -50,10 +50,9 @@ class RecoveryCopy {
   // kept before, and removes `left`.
   void SetAside(const LeftCopy& left, std::span<const std::uint8_t> drawing);
 
-  // Whether a write handed over is still under way.
-  bool Busy();
-  // Hands `bytes` to the writer, which writes them as the copy; `bytes` gets back a
-  // buffer to fill next time. Only when not Busy.
+  // Hands `bytes` to the writer, which writes them as the copy, once a write under way
+  // is done (so that headless runs, in virtual time, write what they wrote before);
+  // `bytes` gets back a buffer to fill next time.
   void Write(std::vector<std::uint8_t>& bytes);
   // Writes `bytes` as the copy before it returns, after a write under way.
   void WriteNow(std::span<const std::uint8_t> bytes);
