@@ -1,7 +1,7 @@
 // What keeping the recovery copy costs the editor after one stroke on a large drawing:
 // the whole copy made and written to the disk against a plain write of the stroke's
-// own bytes, and the pause the editor's wait for input sees (the copy made there, its
-// writing on the writer's thread) against a display refresh.
+// own bytes, and the longest pause the editor's wait for input sees (the copy made
+// there a part a poll, its writing on the writer's thread) against a display refresh.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "animator/model/drawing.h"
+#include "animator/model/drawing_files.h"
 #include "animator/screen/editor_screen.h"
 #include "animator/screen/recovery.h"
 #include "bench/bench_desktop.h"
@@ -83,7 +84,8 @@ void CopyAfterStroke(benchmark::State& state) {
   std::vector<std::uint8_t> bytes;
   for (auto _ : state) {
     AddStroke(desk);
-    animator::RecoveryBytes(bytes);
+    while (!animator::RecoveryBytes(bytes)) {
+    }
     copy.WriteNow(bytes);
     state.PauseTiming();
     RemoveStroke();
@@ -109,27 +111,36 @@ void PlainWriteOfStroke(benchmark::State& state) {
 }
 BENCHMARK(PlainWriteOfStroke);
 
-// What the editor's wait sees of the copy after a stroke: the poll in which it is
-// due, timed alone; the write it hands over is waited for outside the time. The
-// longest of them is the "longest_ms" counter.
+// What the editor's wait sees of the copy after a stroke: each poll of the wait makes
+// a part of the copy, and the one that has it all hands it to the writer's thread. The
+// time of an iteration is the longest of those polls; the write is waited for outside
+// it. "main_ms" counts the wait's polls together.
 void PauseAfterStroke(benchmark::State& state) {
   BenchDesktop& desk =
       StartEditor(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-  double longest = 0;
+  std::vector<std::uint8_t> bytes;
+  animator::AppendDrawingBytes(bytes);
+  // Enough polls for every part, and one over.
+  const std::size_t polls = bytes.size() / (std::size_t{1} << 20) + 2;
+  double total = 0;
   for (auto _ : state) {
     AddStroke(desk);
     platform::RecoveryChanged();
     platform::Delay(platform::kRecoveryIntervalMs);
-    const auto start = std::chrono::steady_clock::now();
-    platform::RecoveryIdle();
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    state.SetIterationTime(seconds);
-    longest = std::max(longest, seconds * 1e3);
+    double longest = 0;
+    for (std::size_t poll = 0; poll < polls; ++poll) {
+      const auto start = std::chrono::steady_clock::now();
+      platform::RecoveryIdle();
+      const double seconds =
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      longest = std::max(longest, seconds);
+      total += seconds;
+    }
+    state.SetIterationTime(longest);
     platform::RecoveryDone();
     RemoveStroke();
   }
-  state.counters["longest_ms"] = longest;
+  state.counters["main_ms"] = total * 1e3 / static_cast<double>(state.iterations());
 }
 BENCHMARK(PauseAfterStroke)
     ->Args({100, 30000})
@@ -143,7 +154,7 @@ const Comparison kComparisons[] = {
     {.figure = "CopyAfterStroke/100/30000", .reference = "PlainWriteOfStroke"},
     {.figure = "PauseAfterStroke/100/30000/manual_time",
      .reference = "Memcpy",
-     .timeLimitNs = 50e6},
+     .timeLimitNs = kRefreshNs},
     {.figure = "PauseAfterStroke/1/32762/manual_time",
      .reference = "Memcpy",
      .timeLimitNs = kRefreshNs},

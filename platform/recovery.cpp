@@ -78,8 +78,10 @@ void RecoveryKeeper::SetAsideLeft(std::span<const std::uint8_t> drawing) {
 }
 
 void RecoveryKeeper::Idle(std::uint64_t now) {
-  if (!copy_ || !changed_ || (lastWrite_ && now - *lastWrite_ < kRecoveryIntervalMs)) return;
-  source_(bytes_);
+  if (!copy_ || !changed_ || (lastWrite_ && now - *lastWrite_ < kRecoveryIntervalMs) ||
+      !source_(bytes_)) {
+    return;
+  }
   copy_->Write(bytes_);
   lastWrite_ = now;
   changed_ = false;
@@ -96,7 +98,8 @@ void RecoveryKeeper::EndOnSignal() {
   if (signal == 0) return;
   endSignal = 0;
   if (copy_ && changed_) {
-    source_(bytes_);
+    while (!source_(bytes_)) {
+    }
     copy_->WriteNow(bytes_);
   }
   Halt(128 + signal);

@@ -11,8 +11,10 @@
 
 namespace platform {
 
-// Puts the program's drawing, as it stands, into `bytes` (which may hold an older one).
-using RecoverySource = std::function<void(std::vector<std::uint8_t>& bytes)>;
+// Puts the program's drawing, as it stands, into `bytes` (which may hold an older one),
+// a part at a time so that a large drawing never holds the program up: true once all
+// of it is there, and until then called again at the next poll.
+using RecoverySource = std::function<bool(std::vector<std::uint8_t>& bytes)>;
 
 // From now on the copy is kept, made by `source`. False when this run keeps none
 // (--no-recovery, a headless run without --recovery, or a folder that cannot be
@@ -37,7 +39,8 @@ void SetAsideLeftRecoveryCopy(std::span<const std::uint8_t> drawing);
 // A change to the drawing finished.
 void RecoveryChanged();
 // A poll of the program's main wait, where the drawing stands as a change left it: the
-// copy is written when a change is not in it yet and a second passed since the last.
+// copy is made (a part each poll) and written when a change is not in it yet and a
+// second passed since the last.
 void RecoveryIdle();
 // The drawing is safe without the copy (saved, or the program ends): it is removed, and
 // written again after the next change.

@@ -73,7 +73,8 @@ struct CopyAndDrawing {
 };
 CopyAndDrawing Made() {
   CopyAndDrawing made;
-  animator::RecoveryBytes(made.copy);
+  while (!animator::RecoveryBytes(made.copy)) {
+  }
   animator::AppendDrawingBytes(made.drawing);
   return made;
 }

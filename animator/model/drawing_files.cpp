@@ -1,5 +1,6 @@
 #include "animator/model/drawing_files.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <span>
@@ -130,16 +131,22 @@ bool TakeRecord(Record& record) {
   return true;
 }
 
-// The drawing's words, every frame in order, handed to `out` as words and records.
+// The words of one frame, handed to `out` as words and records.
+template <typename Out>
+void PutFrame(const FrameNode& frame, Out& out) {
+  out.Word(kFrameMarker);
+  for (const PointNode* p = frame.first; p; p = p->next) {
+    out.Record(
+        {static_cast<std::uint16_t>(p->x), static_cast<std::uint16_t>(p->y), p->colour, p->kind});
+  }
+}
+
+// The drawing's words, every frame in order.
 template <typename Out>
 void PutFrames(Out& out) {
   out.Word(kDrawingSignature);
   for (const FrameNode* frame = editor.firstFrame; frame; frame = frame->next) {
-    out.Word(kFrameMarker);
-    for (const PointNode* p = frame->first; p; p = p->next) {
-      out.Record(
-          {static_cast<std::uint16_t>(p->x), static_cast<std::uint16_t>(p->y), p->colour, p->kind});
-    }
+    PutFrame(*frame, out);
   }
 }
 
@@ -307,15 +314,34 @@ void LoadDrawing(std::string_view name, korvant::Desktop& desk) {
   }
 }
 
-void AppendDrawingBytes(std::vector<std::uint8_t>& bytes) {
+void DrawingBytesMaker::Start(std::vector<std::uint8_t>& bytes) {
   std::size_t size = 2;
   for (const FrameNode* frame = editor.firstFrame; frame; frame = frame->next) {
     size += 2 + 2u * kPointWords * static_cast<std::size_t>(frame->pointCount);
   }
-  const std::size_t start = bytes.size();
-  bytes.resize(start + size);
-  BytesOut out{bytes.data() + start};
-  PutFrames(out);
+  bytes_ = &bytes;
+  at_ = bytes.size();
+  bytes.resize(at_ + size);
+  BytesOut out{bytes.data() + at_};
+  out.Word(kDrawingSignature);
+  at_ += 2;
+  next_ = editor.firstFrame;
+}
+
+bool DrawingBytesMaker::Continue(std::size_t budget) {
+  BytesOut out{bytes_->data() + at_};
+  const std::uint8_t* const start = out.at;
+  for (; next_ && static_cast<std::size_t>(out.at - start) < budget; next_ = next_->next) {
+    PutFrame(*next_, out);
+  }
+  at_ += static_cast<std::size_t>(out.at - start);
+  return next_ == nullptr;
+}
+
+void AppendDrawingBytes(std::vector<std::uint8_t>& bytes) {
+  DrawingBytesMaker maker;
+  maker.Start(bytes);
+  maker.Continue(SIZE_MAX);
 }
 
 void LoadDrawingBytes(std::span<const std::uint8_t> bytes, korvant::Desktop& desk) {

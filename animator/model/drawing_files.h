@@ -45,6 +45,21 @@ void LoadDrawing(std::string_view name, korvant::Desktop& desk);
 // The bytes SaveDrawing writes, of the drawing as it stands, appended to `bytes`; the
 // cursor stays where it is.
 void AppendDrawingBytes(std::vector<std::uint8_t>& bytes);
+// The same made a few frames at a time, so that a large drawing is made between the
+// polls of a wait. The drawing must not change from Start to the last Continue.
+class DrawingBytesMaker {
+ public:
+  // Makes room at the end of `bytes` for the drawing's bytes, and stores the signature.
+  void Start(std::vector<std::uint8_t>& bytes);
+  // Stores whole frames until `budget` bytes or more were stored, or none are left;
+  // whether the drawing is all there.
+  bool Continue(std::size_t budget);
+
+ private:
+  std::vector<std::uint8_t>* bytes_ = nullptr;
+  std::size_t at_ = 0;
+  const FrameNode* next_ = nullptr;
+};
 // Replaces every frame by those of a drawing file's `bytes`, as LoadDrawing reads a
 // file; the drawing's name stays as it is.
 void LoadDrawingBytes(std::span<const std::uint8_t> bytes, korvant::Desktop& desk);

@@ -117,6 +117,7 @@ bool EditorStep(kv::Desktop& desk) {
   std::uint16_t buttons = 0;
   // Between steps the drawing stands as the last change left it.
   WaitMouse(x, y, buttons, true, desk, platform::RecoveryIdle);
+  EndCopyUnderWay();
   if (platform::QuitRequested()) {
     platform::ClearQuitRequest();
     ConfirmExit(0, desk);
@@ -155,6 +156,7 @@ void ResetEditor() {
   optimizeRun = OptimizeRun{};
   render = RenderState{};
   screen = ScreenState{};
+  EndCopyUnderWay();
 }
 
 void StartHeadlessEditor(const platform::PcConfig& config) {

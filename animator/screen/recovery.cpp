@@ -15,6 +15,16 @@
 namespace animator {
 namespace {
 
+// What one call of RecoveryBytes stores at least: well under a millisecond's work.
+constexpr std::size_t kSliceBytes = std::size_t{1} << 20;
+
+// The copy being made, between the polls of one wait.
+struct CopyUnderWay {
+  DrawingBytesMaker maker;
+  bool started = false;
+};
+CopyUnderWay copyUnderWay;
+
 // The header's text, a line at a time.
 struct HeaderLines {
   std::string_view text;
@@ -87,12 +97,22 @@ std::string Question(const RecoveredCopy& copy, const platform::CopyTime& t) {
 
 }  // namespace
 
-void RecoveryBytes(std::vector<std::uint8_t>& bytes) {
-  const std::string header = std::string(kRecoveryMagic) + "frame " +
-                             std::to_string(editor.currentFrameIndex) + "\nname " +
-                             std::to_string(editor.fileName.size()) + " " + editor.fileName + "\n";
-  bytes.assign(header.begin(), header.end());
-  AppendDrawingBytes(bytes);
+bool RecoveryBytes(std::vector<std::uint8_t>& bytes) {
+  if (!copyUnderWay.started) {
+    const std::string header =
+        std::string(kRecoveryMagic) + "frame " + std::to_string(editor.currentFrameIndex) +
+        "\nname " + std::to_string(editor.fileName.size()) + " " + editor.fileName + "\n";
+    bytes.assign(header.begin(), header.end());
+    copyUnderWay.maker.Start(bytes);
+    copyUnderWay.started = true;
+  }
+  const bool done = copyUnderWay.maker.Continue(kSliceBytes);
+  copyUnderWay.started = !done;
+  return done;
+}
+
+void EndCopyUnderWay() {
+  copyUnderWay = {};
 }
 
 RecoveredCopy ReadRecoveryCopy(std::span<const std::uint8_t> bytes) {

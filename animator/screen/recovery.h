@@ -17,8 +17,12 @@ namespace animator {
 //   name 13 D:\PICS\A.2DE
 inline constexpr char kRecoveryMagic[] = "KORVANT RECOVERY 1\n";
 
-// The copy of the drawing as it stands, in `bytes` (whose room is kept).
-void RecoveryBytes(std::vector<std::uint8_t>& bytes);
+// The copy of the drawing as it stands, in `bytes` (whose room is kept), made about a
+// megabyte a call: true once it is all there. The drawing must not change between the
+// calls that make one copy; EndCopyUnderWay starts the next call afresh.
+bool RecoveryBytes(std::vector<std::uint8_t>& bytes);
+// The editor's wait for input ended: what it does next may change the drawing.
+void EndCopyUnderWay();
 
 // A copy as it was read back. A copy without a header, or with a bad one, is taken as
 // a drawing file from its first byte.
