@@ -122,7 +122,8 @@ bool RecoveryCopy::Start(std::string& error) {
     const std::string name = it->path().filename().string();
     const std::string stem = StemOf(name);
     if (stem.empty() || stem == stem_ || name.ends_with(kCopyExtension)) continue;
-    if (!Held(folder_ / (stem + kLockExtension))) fs::remove(it->path(), ec);
+    std::error_code removed;
+    if (!Held(folder_ / (stem + kLockExtension))) fs::remove(it->path(), removed);
   }
   try {
     writer_ = std::thread([this] { RunWriter(); });
@@ -140,8 +141,9 @@ std::optional<LeftCopy> RecoveryCopy::NewestLeftCopy() const {
   for (fs::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
     const std::string stem = StemOf(name);
+    // A plain file only: a link could lead the read anywhere.
     if (stem.empty() || stem == stem_ || !name.ends_with(kCopyExtension) ||
-        !it->is_regular_file(ec) || Held(folder_ / (stem + kLockExtension))) {
+        !it->is_regular_file(ec) || it->is_symlink(ec) || Held(folder_ / (stem + kLockExtension))) {
       continue;
     }
     const std::time_t written = WrittenAt(it->path());
