@@ -80,6 +80,7 @@ void Pc::Deliver(const ScriptEvent& event) {
 }
 
 void Pc::Service() {
+  recovery.EndOnSignal();
   host->PumpEvents();
   ServiceDevices();
   const std::uint64_t now = host->Now();

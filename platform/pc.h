@@ -20,6 +20,7 @@
 #include "platform/machine/interrupt_controller.h"
 #include "platform/machine/port_bus.h"
 #include "platform/pc_config.h"
+#include "platform/recovery_keeper.h"
 #include "platform/scripting/recorder.h"
 #include "platform/scripting/script.h"
 #include "platform/sound/audio_out.h"
@@ -55,6 +56,7 @@ struct Pc {
   DmaController dma{memory};
   AudioOut audio;
   SoundCard soundCard;
+  RecoveryKeeper recovery{config.recoveryDir};
   bool quitRequested = false;
   int pendingScan = -1;     // the scan code ReadKey gives after an extended key's 0
   std::string consoleText;  // code page 437, when the config captures the console

@@ -41,6 +41,8 @@ struct PcConfig {
   // Disk faults of the DOS file layer: the disk is full once this many bytes in all
   // were written; a read that reaches this byte of any file fails there.
   std::optional<std::uint64_t> failWritesAfter, failReadsAt;
+  // The folder where the editor keeps its recovery copy; none when empty.
+  std::filesystem::path recoveryDir;
 };
 
 // Makes the one Pc (see pc.h), replacing a running one; StopPc ends it.

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <sstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -71,6 +75,7 @@ TEST(HostOptions, BadOptionsSayWhatIsWrong) {
       {{"--drive", "X=/no/such/folder/here"}, "no such folder"},
       {{"--drive", "/tmp"}, "X=DIR"},
       {{"--idle-exit", "-1"}, "--idle-exit"},
+      {{"--recovery", ""}, "a folder name is needed"},
   };
   for (const Case& c : cases) {
     std::string error;
@@ -81,15 +86,60 @@ TEST(HostOptions, BadOptionsSayWhatIsWrong) {
 
 TEST(HostOptions, HelpListsEveryOption) {
   const std::string help = platform::OptionsHelp("demo", "A tour.");
-  for (const char* option : {"--headless", "--script", "--record", "--shots", "--audio-out",
-                             "--scale", "--fullscreen", "--no-sound", "--no-mouse", "--drive",
-                             "--heap", "--clock", "--idle-exit", "--version", "--help"}) {
+  for (const char* option :
+       {"--headless", "--script", "--record", "--shots", "--audio-out", "--scale", "--fullscreen",
+        "--no-sound", "--no-mouse", "--drive", "--heap", "--clock", "--idle-exit", "--recovery",
+        "--no-recovery", "--version", "--help"}) {
     EXPECT_NE(help.find(option), std::string::npos) << option;
   }
   EXPECT_EQ(help.rfind("usage: demo [options]\n", 0), 0u) << help;
   EXPECT_EQ(platform::OptionsHelp("animator", "Edits.", "[FILE]")
                 .rfind("usage: animator [options] [FILE]\n", 0),
             0u);
+}
+
+// Sets an environment variable for as long as it lives (unset for nullptr).
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    value ? setenv(name, value, 1) : unsetenv(name);
+  }
+  ~ScopedEnv() { old_ ? setenv(name_, old_->c_str(), 1) : unsetenv(name_); }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST(HostOptions, TheRecoveryFolderOfARun) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> args;
+    const char* stateHome;
+    const char* home;
+    const char* folder;
+  } cases[] = {
+      {"window", {}, "/st", "/h", "/st/korvant"},
+      {"window, no XDG_STATE_HOME", {}, nullptr, "/h", "/h/.local/state/korvant"},
+      {"window, a relative XDG_STATE_HOME", {}, "st", "/h", "/h/.local/state/korvant"},
+      {"window, no home at all", {}, nullptr, nullptr, ""},
+      {"window, --recovery", {"--recovery", "/r"}, "/st", "/h", "/r"},
+      {"window, --no-recovery", {"--no-recovery"}, "/st", "/h", ""},
+      {"headless", {"--headless"}, "/st", "/h", ""},
+      {"headless, --recovery", {"--headless", "--recovery", "r"}, "/st", "/h", "r"},
+      {"headless, both", {"--headless", "--recovery", "r", "--no-recovery"}, "/st", "/h", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ScopedEnv stateHome("XDG_STATE_HOME", c.stateHome), home("HOME", c.home);
+    std::string error;
+    const auto options = Parse(c.args, error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_EQ(platform::RecoveryFolder(*options), std::filesystem::path(c.folder));
+  }
 }
 
 // Every option the help shows is one the parser knows, and the defaults it shows

@@ -104,7 +104,8 @@ TEST_F(Programs, HelpListsTheHostOptions) {
   EXPECT_EQ(run.status, 0);
   for (const char* option :
        {"--headless", "--script", "--record", "--shots", "--audio-out", "--scale", "--fullscreen",
-        "--no-sound", "--no-mouse", "--drive", "--heap", "--clock", "--idle-exit", "--blaster"}) {
+        "--no-sound", "--no-mouse", "--drive", "--heap", "--clock", "--idle-exit", "--blaster",
+        "--recovery", "--no-recovery"}) {
     EXPECT_NE(run.out.find(option), std::string::npos) << option;
   }
 }

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "animator/model/drawing_files.h"
 
@@ -26,6 +28,29 @@ inline FilePoint PointOf(const Record& record) {
   return {static_cast<std::int16_t>(record[0]), static_cast<std::int16_t>(record[1]),
           static_cast<std::uint8_t>(record[2]), static_cast<std::uint8_t>(record[3])};
 }
+
+// The words of a whole file held in memory, from the one after the signature unless
+// `at` says otherwise; a last odd byte is no word.
+struct SpanWords {
+  std::span<const std::uint8_t> bytes;
+  std::size_t at = 1, words = bytes.size() / 2;
+
+  bool Peek(std::uint16_t& word) const {
+    if (at == words) return false;
+    word = WordAt(&bytes[2 * at]);
+    return true;
+  }
+  bool Take(std::uint16_t& word) {
+    if (!Peek(word)) return false;
+    ++at;
+    return true;
+  }
+  bool TakeRecord(Record& record) {
+    if (words - at < kPointWords) return false;
+    for (std::uint16_t& word : record) word = WordAt(&bytes[2 * at++]);
+    return true;
+  }
+};
 
 enum class DrawingEnd : std::uint8_t {
   Whole,    // the data ended after a marker or a whole record

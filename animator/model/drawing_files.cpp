@@ -1,7 +1,9 @@
 #include "animator/model/drawing_files.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <system_error>
 
 #include "animator/model/drawing_decoder.h"
@@ -129,27 +131,61 @@ bool TakeRecord(Record& record) {
   return true;
 }
 
+// The words of one frame, handed to `out` as words and records.
+template <typename Out>
+void PutFrame(const FrameNode& frame, Out& out) {
+  out.Word(kFrameMarker);
+  for (const PointNode* p = frame.first; p; p = p->next) {
+    out.Record(
+        {static_cast<std::uint16_t>(p->x), static_cast<std::uint16_t>(p->y), p->colour, p->kind});
+  }
+}
+
+// The drawing's words, every frame in order.
+template <typename Out>
+void PutFrames(Out& out) {
+  out.Word(kDrawingSignature);
+  for (const FrameNode* frame = editor.firstFrame; frame; frame = frame->next) {
+    PutFrame(*frame, out);
+  }
+}
+
+// The file being saved, through its buffer.
+struct BufferOut {
+  void Word(std::uint16_t word) { PutWord(word); }
+  void Record(const Record& record) { PutRecord(record); }
+};
+
+// Bytes in memory, stored from `at` on into room made beforehand.
+struct BytesOut {
+  std::uint8_t* at;
+  void Word(std::uint16_t word) {
+    at[0] = static_cast<std::uint8_t>(word & 0xFF);
+    at[1] = static_cast<std::uint8_t>(word >> 8);
+    at += 2;
+  }
+  void Record(const Record& record) {
+    for (const std::uint16_t word : record) Word(word);
+  }
+};
+
 void WriteFrames() {
-  PutWord(kDrawingSignature);
   const std::int16_t savedFrame = editor.currentFrameIndex;
   const std::int16_t savedPoint = editor.currentPointIndex;
   GoToFrame(1);
-  for (const FrameNode* frame = editor.firstFrame; frame; frame = frame->next) {
-    PutWord(kFrameMarker);
-    for (const PointNode* p = frame->first; p; p = p->next) {
-      PutRecord(
-          {static_cast<std::uint16_t>(p->x), static_cast<std::uint16_t>(p->y), p->colour, p->kind});
-    }
-  }
+  BufferOut out;
+  PutFrames(out);
   WriteWords();
   GoToFrame(savedFrame);
   SeekPoint(savedPoint);
 }
 
 // The report of a save that could not write its file; the old one is as it was.
-void CannotWrite(korvant::Desktop& desk) {
+// False, the save's answer.
+bool CannotWrite(korvant::Desktop& desk) {
   korvant::ClearIOError();
   korvant::MessageBox("Save", "Cannot write " + editor.fileName, desk);
+  return false;
 }
 
 // Whether `host` is the file the drawing was loaded from in part.
@@ -192,20 +228,35 @@ struct LenientLoad {
   }
 };
 
-LenientLoad ReadFrames(korvant::Desktop& desk) {
+// Every frame replaced by those of `words`.
+template <typename Words>
+LenientLoad ReadFrames(Words& words, korvant::Desktop& desk) {
+  DeleteFrame(0, desk);
   LenientLoad load{desk};
   const BulkAdd bulk;
   editor.drawOnAdd = false;
   editor.repaintFlags = 2;
   std::uint16_t word = 0;
-  load.drawing = GetWord(WordRead::Take, word) && word == kDrawingSignature;
-  if (load.drawing) {
-    BufferWords words;
-    DecodeFrames(words, load);
-  }
+  load.drawing = words.Take(word) && word == kDrawingSignature;
+  if (load.drawing) DecodeFrames(words, load);
   editor.drawOnAdd = true;
   editor.repaintFlags = 0;
   return load;
+}
+
+// What a load does once its frames are read: the model's limits told, one frame at
+// least, the part-read mark set to `partOf` when not `whole`, the screen repainted.
+void FinishLoad(const LenientLoad& load, bool whole, const fs::path& partOf,
+                korvant::Desktop& desk) {
+  // A save would lose the rest without a word.
+  if (load.framesCut) korvant::MessageBox("File Error", "Drawing cut to 32767 frames", desk);
+  if (load.pointsCut) korvant::MessageBox("File Error", "Drawing cut to 32767 points", desk);
+  if (editor.frameCount == 0) NewFrame(desk);
+  // A save over the file would replace all of it with the part held.
+  editor.partialFile.clear();
+  if (!whole) editor.partialFile = partOf;
+  desk.Repaint();
+  editor.repaintFlags = 3;
 }
 
 }  // namespace
@@ -220,11 +271,11 @@ std::string WithExtension(std::string_view name, std::string_view extension) {
   return result;
 }
 
-void SaveDrawing(std::string_view name, korvant::Desktop& desk) {
-  if (!StartFile(name)) return;
+bool SaveDrawing(std::string_view name, korvant::Desktop& desk) {
+  if (!StartFile(name)) return false;
   if (korvant::WriteProtected(editor.fileName)) {
     korvant::MessageBox("Disk Error", "Disk is write protected", desk);
-    return;
+    return false;
   }
   const std::optional<fs::path> target = platform::ReplacedFile(editor.fileName, false);
   platform::FileReplacement replacement;
@@ -235,6 +286,7 @@ void SaveDrawing(std::string_view name, korvant::Desktop& desk) {
   if (editor.file.writeFailed) replacement.Abandon();
   if (!replacement.Finish(false)) return CannotWrite(desk);
   if (ReadInPartFrom(*target)) editor.partialFile.clear();
+  return true;
 }
 
 bool SavesOverPartialRead(std::string_view name) {
@@ -252,25 +304,53 @@ DrawingLoad LoadDrawing(std::string_view name, korvant::Desktop& desk) {
     editor.fileName = oldName;
     return DrawingLoad::NotOpened;
   }
-  DeleteFrame(0, desk);
-  const LenientLoad load = ReadFrames(desk);
+  BufferWords words;
+  const LenientLoad load = ReadFrames(words, desk);
   const bool whole = load.whole && !editor.file.readFailed;
   CloseTransfer();
-  // A save would lose the rest without a word.
-  if (load.framesCut) korvant::MessageBox("File Error", "Drawing cut to 32767 frames", desk);
-  if (load.pointsCut) korvant::MessageBox("File Error", "Drawing cut to 32767 points", desk);
-  if (editor.frameCount == 0) NewFrame(desk);
-  // A save over the file would replace all of it with the part held.
-  editor.partialFile.clear();
-  if (!whole) editor.partialFile = platform::HostPath(editor.fileName).value_or(fs::path());
-  desk.Repaint();
-  editor.repaintFlags = 3;
+  FinishLoad(load, whole, platform::HostPath(editor.fileName).value_or(fs::path()), desk);
   if (editor.file.readFailed) {
     korvant::MessageBox("Disk Error",
                         "Cannot read all of`" + editor.fileName + "`only a part of it was loaded",
                         desk);
   }
   return load.drawing ? DrawingLoad::Loaded : DrawingLoad::NotADrawing;
+}
+
+void DrawingBytesMaker::Start(std::vector<std::uint8_t>& bytes) {
+  std::size_t size = 2;
+  for (const FrameNode* frame = editor.firstFrame; frame; frame = frame->next) {
+    size += 2 + 2u * kPointWords * static_cast<std::size_t>(frame->pointCount);
+  }
+  bytes_ = &bytes;
+  at_ = bytes.size();
+  bytes.resize(at_ + size);
+  BytesOut out{bytes.data() + at_};
+  out.Word(kDrawingSignature);
+  at_ += 2;
+  next_ = editor.firstFrame;
+}
+
+bool DrawingBytesMaker::Continue(std::size_t budget) {
+  BytesOut out{bytes_->data() + at_};
+  const std::uint8_t* const start = out.at;
+  for (; next_ && static_cast<std::size_t>(out.at - start) < budget; next_ = next_->next) {
+    PutFrame(*next_, out);
+  }
+  at_ += static_cast<std::size_t>(out.at - start);
+  return next_ == nullptr;
+}
+
+void AppendDrawingBytes(std::vector<std::uint8_t>& bytes) {
+  DrawingBytesMaker maker;
+  maker.Start(bytes);
+  maker.Continue(SIZE_MAX);
+}
+
+void LoadDrawingBytes(std::span<const std::uint8_t> bytes, korvant::Desktop& desk) {
+  SpanWords words{bytes, 0};
+  const LenientLoad load = ReadFrames(words, desk);
+  FinishLoad(load, true, {}, desk);
 }
 
 }  // namespace animator

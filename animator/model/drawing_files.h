@@ -4,8 +4,10 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "animator/model/drawing.h"
 
@@ -32,7 +34,8 @@ inline constexpr int kPointWords = 4;
 // Writes every frame to the file `name` (to the file a link there leads to). The file
 // on the disk is replaced only once the whole drawing is written, so a failed save
 // leaves the old one whole; a file that cannot be written is told in a message box.
-void SaveDrawing(std::string_view name, korvant::Desktop& desk);
+// Whether the file was written.
+bool SaveDrawing(std::string_view name, korvant::Desktop& desk);
 enum class DrawingLoad : std::uint8_t { Loaded, NotOpened, NotADrawing };
 // Replaces every frame by those of the file `name`; what is not a drawing loads as
 // one empty frame. A file that cannot be opened (missing, a directory, a pipe or a
@@ -40,6 +43,27 @@ enum class DrawingLoad : std::uint8_t { Loaded, NotOpened, NotADrawing };
 // read whole is told in a message box when the disk failed, and is marked as loaded
 // in part (EditorState::partialFile).
 DrawingLoad LoadDrawing(std::string_view name, korvant::Desktop& desk);
+// The bytes SaveDrawing writes, of the drawing as it stands, appended to `bytes`; the
+// cursor stays where it is.
+void AppendDrawingBytes(std::vector<std::uint8_t>& bytes);
+// The same made a few frames at a time, so that a large drawing is made between the
+// polls of a wait. The drawing must not change from Start to the last Continue.
+class DrawingBytesMaker {
+ public:
+  // Makes room at the end of `bytes` for the drawing's bytes, and stores the signature.
+  void Start(std::vector<std::uint8_t>& bytes);
+  // Stores whole frames until `budget` bytes or more were stored, or none are left;
+  // whether the drawing is all there.
+  bool Continue(std::size_t budget);
+
+ private:
+  std::vector<std::uint8_t>* bytes_ = nullptr;
+  std::size_t at_ = 0;
+  const FrameNode* next_ = nullptr;
+};
+// Replaces every frame by those of a drawing file's `bytes`, as LoadDrawing reads a
+// file; the drawing's name stays as it is.
+void LoadDrawingBytes(std::span<const std::uint8_t> bytes, korvant::Desktop& desk);
 // Whether saving to `name` would replace the file the drawing was loaded from in part.
 bool SavesOverPartialRead(std::string_view name);
 

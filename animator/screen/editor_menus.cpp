@@ -12,6 +12,7 @@
 #include "animator/screen/options.h"
 #include "animator/tools/modify_tools.h"
 #include "animator/tools/optimize.h"
+#include "platform/recovery.h"
 #include "toolkit/core/buttons.h"
 #include "toolkit/core/decorations.h"
 #include "toolkit/core/dispatch.h"
@@ -170,6 +171,7 @@ void FileMenu(kv::Desktop& desk) {
       NewFrame(desk);
       editor.partialFile.clear();
       kv::CloseWindow(1, desk);
+      platform::RecoveryChanged();
       break;
     case 2:
       Held(desk, [&desk] {
@@ -180,11 +182,15 @@ void FileMenu(kv::Desktop& desk) {
       editor.repaintFlags = kKeepPicture | kNoPanels;
       RedrawScreen(desk);
       editor.repaintFlags = 0;
+      platform::RecoveryChanged();
       break;
     case 3:
       Held(desk, [&desk] {
         const std::string name = kv::ChooseFile(50, 50, kDrawingMask, "Select file name", desk);
-        if (!name.empty() && MaySaveAs(name, desk)) SaveDrawing(name, desk);
+        // Saved, the drawing needs no copy until it changes again.
+        if (!name.empty() && MaySaveAs(name, desk) && SaveDrawing(name, desk)) {
+          platform::RecoveryDone();
+        }
       });
       break;
     case 4:
@@ -306,6 +312,7 @@ void FrameCommand(BarEvent event, kv::Desktop& desk) {
       break;
   }
   RedrawScreen(desk);
+  platform::RecoveryChanged();
 }
 
 }  // namespace
@@ -333,9 +340,11 @@ void Act(std::int16_t event, kv::Desktop& desk) {
       break;
     case kUndo:
       Undo(desk);
+      platform::RecoveryChanged();
       break;
     case kOptimize:
       OptimizeCommand(desk);
+      platform::RecoveryChanged();
       break;
     case kRefresh:
       RedrawScreen(desk);

@@ -4,9 +4,11 @@
 #include "animator/render/render.h"
 #include "animator/screen/editor_menus.h"
 #include "animator/screen/start_file.h"
+#include "animator/screen/recovery.h"
 #include "animator/tools/drawing_tools.h"
 #include "animator/tools/modify_tools.h"
 #include "animator/tools/optimize.h"
+#include "platform/recovery.h"
 #include "platform/services.h"
 #include "toolkit/core/dispatch.h"
 #include "toolkit/core/panels.h"
@@ -108,12 +110,15 @@ void ToolDispatch(kv::Desktop& desk) {
     if (held == 0 || platform::QuitRequested()) break;
   }
   RedrawKeepingPicture(desk);
+  platform::RecoveryChanged();
 }
 
 bool EditorStep(kv::Desktop& desk) {
   int x = 0, y = 0;
   std::uint16_t buttons = 0;
-  WaitMouse(x, y, buttons, true, desk);
+  // Between steps the drawing stands as the last change left it.
+  WaitMouse(x, y, buttons, true, desk, platform::RecoveryIdle);
+  EndCopyUnderWay();
   if (platform::QuitRequested()) {
     platform::ClearQuitRequest();
     ConfirmExit(0, desk);
@@ -152,6 +157,7 @@ void ResetEditor() {
   optimizeRun = OptimizeRun{};
   render = RenderState{};
   screen = ScreenState{};
+  EndCopyUnderWay();
 }
 
 void StartHeadlessEditor(const platform::PcConfig& config) {
@@ -167,8 +173,10 @@ void RunEditor() {
   desk.Init();
   BuildScreen(desk);
   OpenStartFile(desk);
+  StartRecovery(desk);
   while (EditorStep(desk)) {
   }
+  platform::RecoveryDone();
   desk.Done();
 }
 

@@ -10,8 +10,10 @@ namespace kv = korvant;
 
 ScreenState screen;
 
-void WaitMouse(int& x, int& y, std::uint16_t& buttons, bool orKey, kv::Desktop& desk) {
+void WaitMouse(int& x, int& y, std::uint16_t& buttons, bool orKey, kv::Desktop& desk,
+               void (*idle)()) {
   do {
+    if (idle) idle();
     kv::GetMouse(x, y, buttons, desk.regs);
   } while ((buttons & (kv::kLeftButtonBit | kv::kRightButtonBit)) == 0 &&
            !(orKey && platform::KeyPressed()) && !platform::QuitRequested());

@@ -24,8 +24,10 @@ struct ScreenState {
 extern ScreenState screen;
 
 // Until a mouse button is down (or, with `orKey`, a key is waiting, or the host asks
-// to quit); the last mouse reading is left in x, y and buttons.
-void WaitMouse(int& x, int& y, std::uint16_t& buttons, bool orKey, korvant::Desktop& desk);
+// to quit); the last mouse reading is left in x, y and buttons. `idle`, when given, is
+// called before every reading.
+void WaitMouse(int& x, int& y, std::uint16_t& buttons, bool orKey, korvant::Desktop& desk,
+               void (*idle)() = nullptr);
 
 // The mode flag the editor's own buttons are added with.
 bool ButtonMode();

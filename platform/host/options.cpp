@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iterator>
 
@@ -197,6 +198,19 @@ const Option kOptions[] = {
        return Count<std::uint64_t>(o.pc.idleExitMs, v, 0, kLargest, "a number of milliseconds", w);
      },
      [](const HostOptions& d) { return std::to_string(d.pc.idleExitMs); }},
+    {"--recovery", "", "DIR",
+     "keep the editor's recovery copy in DIR (headless: none without it;\n"
+     "in the window: $XDG_STATE_HOME/korvant)",
+     [](HostOptions& o, std::string_view v, std::string& w) {
+       w = "a folder name is needed";
+       if (v.empty()) return false;
+       o.pc.recoveryDir = v;
+       return true;
+     },
+     nullptr},
+    {"--no-recovery", "", "", "keep no recovery copy of the drawing",
+     [](HostOptions& o, std::string_view, std::string&) { return Turn(o.noRecovery, true); },
+     nullptr},
     {"--version", "", "", "print the version and end",
      [](HostOptions& o, std::string_view, std::string&) { return Turn(o.version, true); }, nullptr},
     {"--help", "-h", "", "this text",
@@ -238,6 +252,16 @@ std::optional<HostOptions> ParseOptions(int argc, const char* const* argv, std::
     }
   }
   return options;
+}
+
+std::filesystem::path RecoveryFolder(const HostOptions& options) {
+  if (options.noRecovery) return {};
+  if (!options.pc.recoveryDir.empty() || options.pc.headless) return options.pc.recoveryDir;
+  const char* state = std::getenv("XDG_STATE_HOME");
+  if (state != nullptr && *state == '/') return std::filesystem::path(state) / "korvant";
+  const char* home = std::getenv("HOME");
+  if (home == nullptr || *home == '\0') return {};
+  return std::filesystem::path(home) / ".local" / "state" / "korvant";
 }
 
 std::string OptionsHelp(std::string_view program, std::string_view summary,

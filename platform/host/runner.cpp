@@ -120,6 +120,7 @@ int RunProgram(int argc, const char* const* argv, const ProgramInfo& info, void 
     if (!host) return Fail(info, error + " (use --headless to run without a display)");
   }
   options->pc.dataDir = DataDir();
+  options->pc.recoveryDir = RecoveryFolder(*options);
   options->pc.audioOut = options->audioOut;
   try {
     StartPc(options->pc, std::move(host));

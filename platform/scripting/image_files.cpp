@@ -129,7 +129,21 @@ std::FILE* CreateTemporary(const std::string& path, std::string& temporary, std:
   return nullptr;
 }
 
-bool WriteReplacing(const std::string& path, std::string& error, const FileFill& fill) {
+namespace {
+
+// Flushes the folder's entries to the disk: a rename is only lasting once they are.
+void SyncFolder(const std::filesystem::path& file) {
+  const std::filesystem::path folder = file.parent_path();
+  const int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
+}
+
+}  // namespace
+
+bool WriteReplacing(const std::string& path, std::string& error, const FileFill& fill,
+                    bool synced) {
   // A rename would put the file in place of a device or a pipe rather than write to it.
   struct stat info {};
   if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
@@ -139,6 +153,10 @@ bool WriteReplacing(const std::string& path, std::string& error, const FileFill&
   std::FILE* file = CreateTemporary(path, temporary, reason);
   if (file == nullptr) return Fail(error, path, reason);
   bool ok = fill(file, reason);
+  if (ok && synced && (std::fflush(file) != 0 || fsync(fileno(file)) != 0)) {
+    ok = false;
+    reason = std::strerror(errno);
+  }
   if (std::fclose(file) != 0 && ok) {
     ok = false;
     reason = std::strerror(errno);
@@ -147,7 +165,10 @@ bool WriteReplacing(const std::string& path, std::string& error, const FileFill&
     ok = false;
     reason = std::strerror(errno);
   }
-  if (ok) return true;
+  if (ok) {
+    if (synced) SyncFolder(path);
+    return true;
+  }
   std::remove(temporary.c_str());
   return Fail(error, path, reason);
 }

@@ -37,7 +37,10 @@ std::FILE* CreateTemporary(const std::string& path, std::string& temporary, std:
 // over PATH only once it is complete, so a failed write leaves neither a partial file
 // nor the temporary one behind and an old file at PATH stays whole. `fill(file, reason)` returns
 // false with `reason` set when it fails; `error` then names the file and the reason.
+// With `synced` the file is on the disk itself before it takes PATH's place, and the
+// rename is too when this returns, so that a power cut finds one or the other whole.
 using FileFill = std::function<bool(std::FILE* file, std::string& reason)>;
-bool WriteReplacing(const std::string& path, std::string& error, const FileFill& fill);
+bool WriteReplacing(const std::string& path, std::string& error, const FileFill& fill,
+                    bool synced = false);
 
 }  // namespace platform

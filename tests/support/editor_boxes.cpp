@@ -9,18 +9,24 @@
 
 namespace korvant_test {
 
-std::map<std::size_t, std::uint8_t> EditorBoxPixels(std::string_view title, std::string_view text) {
+std::map<std::size_t, std::uint8_t> EditorBoxPixels(std::string_view title, std::string_view text,
+                                                    bool question) {
   const TempFolder shots;
   platform::PcConfig config;
   config.shotsDir = shots.path().string();
   // The dump comes while the box waits; the key then closes it.
-  StartMachine("wait 5000\ndump box\nwait 10\nkey o\n", config);
+  StartMachine(std::string("wait 5000\ndump box\nwait 10\n") + (question ? "key n\n" : "key o\n"),
+               config);
   korvant::SelectBuild(korvant::Build::Editor);
   animator::EditorDesktop desk;
   desk.Init();
   animator::BuildScreen(desk);
   const std::vector<std::uint8_t> before = Screen();
-  korvant::MessageBox(title, text, desk);
+  if (question) {
+    korvant::AskYesNo(title, text, desk);
+  } else {
+    korvant::MessageBox(title, text, desk);
+  }
   const std::vector<std::uint8_t> shown = ReadDump(shots.path() / "box.pgm");
   std::map<std::size_t, std::uint8_t> box;
   for (std::size_t i = 0; i < shown.size() && i < before.size(); ++i) {

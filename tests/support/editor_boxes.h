@@ -10,9 +10,10 @@
 
 namespace korvant_test {
 
-// The pixels a message box of `title` and `text` paints over the editor's start
-// screen: screen index (640 a row) -> colour number.
-std::map<std::size_t, std::uint8_t> EditorBoxPixels(std::string_view title, std::string_view text);
+// The pixels a message box (with `question`, the Yes/No box) of `title` and `text`
+// paints over the editor's start screen: screen index (640 a row) -> colour number.
+std::map<std::size_t, std::uint8_t> EditorBoxPixels(std::string_view title, std::string_view text,
+                                                    bool question = false);
 
 // How many of `box`'s pixels `screen` (a dump's colour numbers) does not show.
 std::size_t PixelsMissing(const std::map<std::size_t, std::uint8_t>& box,

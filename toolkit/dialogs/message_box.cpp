@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -52,9 +53,19 @@ void PumpUntil(Done done, Desktop& desk) {
   } while (!done(dispatch.lastEvent) && !platform::QuitRequested());
 }
 
-}  // namespace
+// A box's button: its caption and its offset from the box's centre.
+struct BoxButton {
+  std::string_view caption;
+  int left;
+};
+constexpr BoxButton kOkButton[] = {{"~O~k", -30}};
+constexpr BoxButton kYesNoButtons[] = {{"~Y~es", -70}, {"~N~o", 10}};
 
-void MessageBox(std::string_view title, std::string_view text, Desktop& desk) {
+// A box sized to `text`, centred on the screen, with `buttons` along its foot; returns
+// the event that ended it once any of its controls is pressed (the close box is 1, the
+// buttons follow).
+int TextBox(std::string_view title, std::string_view text, std::span<const BoxButton> buttons,
+            Desktop& desk) {
   const bool savedDrag = settings.windowDrag;
   gr::SetTextStyle(settings.captionFont, gr::kHorizDir, 0);
   const int w = gr::TextWidth("A");
@@ -62,7 +73,10 @@ void MessageBox(std::string_view title, std::string_view text, Desktop& desk) {
   const std::size_t longest =
       std::ranges::max(lines, {}, [](std::string_view line) { return line.size(); }).size();
   const int n = static_cast<int>(lines.size());
-  const int width = static_cast<int>(longest) * w + 60;
+  // Wide enough for the text; a box of two buttons for them too, 20 pixels either side.
+  const int buttonsWidth =
+      buttons.size() > 1 ? buttons.back().left - buttons.front().left + 100 : 0;
+  const int width = std::max(static_cast<int>(longest) * w + 60, buttonsWidth);
   const int height = 2 * settings.frameWidth + 16 + 50 + 15 * n;
   const int cx = gr::GetMaxX() / 2, cy = gr::GetMaxY() / 2;
   const int x1 = cx - width / 2, x2 = cx + width / 2, y1 = cy - height / 2, y2 = cy + height / 2;
@@ -75,12 +89,27 @@ void MessageBox(std::string_view title, std::string_view text, Desktop& desk) {
     DrawCaption(centre - static_cast<int>(line.size()) * w / 2,
                 y1 + 2 * settings.frameWidth + 16 + 15 * k, line, desk);
   }
-  AddButton(centre - 30, y2 - 30, centre + 30, y2 - 10, "~O~k", 1, settings.dialogButtonMode != 0,
-            "", desk);
+  for (const BoxButton& button : buttons) {
+    AddButton(centre + button.left, y2 - 30, centre + button.left + 60, y2 - 10, button.caption, 1,
+              settings.dialogButtonMode != 0, "", desk);
+  }
   settings.windowDrag = true;
   PumpUntil([](int event) { return event != 0; }, desk);
+  const int event = dispatch.lastEvent;
   settings.windowDrag = savedDrag;
   CloseWindow(1, desk);
+  return event;
+}
+
+}  // namespace
+
+void MessageBox(std::string_view title, std::string_view text, Desktop& desk) {
+  TextBox(title, text, kOkButton, desk);
+}
+
+bool AskYesNo(std::string_view title, std::string_view text, Desktop& desk) {
+  constexpr int kYes = 2;
+  return TextBox(title, text, kYesNoButtons, desk) == kYes;
 }
 
 void DrawDialogText(int x, int y, std::string_view text, Desktop& desk) {

@@ -17,29 +17,8 @@
 namespace korvant_export {
 namespace {
 
+using animator::SpanWords;
 using animator::WordAt;
-
-// The words of a whole file held in memory, from the one after the signature.
-struct SpanWords {
-  std::span<const std::uint8_t> bytes;
-  std::size_t at = 1, words = bytes.size() / 2;
-
-  bool Peek(std::uint16_t& word) const {
-    if (at == words) return false;
-    word = WordAt(&bytes[2 * at]);
-    return true;
-  }
-  bool Take(std::uint16_t& word) {
-    if (!Peek(word)) return false;
-    ++at;
-    return true;
-  }
-  bool TakeRecord(animator::Record& record) {
-    if (words - at < animator::kPointWords) return false;
-    for (std::uint16_t& word : record) word = WordAt(&bytes[2 * at++]);
-    return true;
-  }
-};
 
 // The export's policy: nothing the editor itself would not have written is taken.
 struct StrictRead {
