@@ -9,7 +9,11 @@
 #include <stdexcept>
 
 #include "platform/host/options.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/host/web_host.h"
+#else
 #include "platform/host/sdl_host.h"
+#endif
 #include "platform/machine/halt.h"
 #include "platform/pc.h"
 
@@ -106,8 +110,12 @@ int RunProgram(int argc, const char* const* argv, const ProgramInfo& info, void 
   if (options->pc.headless) {
     host = std::make_unique<Host>();
   } else {
+#ifdef __EMSCRIPTEN__
+    host = CreateWebHost(*options);
+#else
     host = CreateSdlHost(*options, error);
     if (!host) return Fail(info, error + " (use --headless to run without a display)");
+#endif
   }
   options->pc.dataDir = DataDir();
   options->pc.audioOut = options->audioOut;

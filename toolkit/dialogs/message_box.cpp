@@ -28,9 +28,8 @@ constexpr std::array<std::string_view, 4> kAboutLines = {
     "Free to use, copy and share; no fee.  ",
     "Given as it is, without any warranty. ",
 };
-static_assert(std::ranges::all_of(kAboutLines, [](std::string_view line) {
-  return line.size() == kAboutWidth;
-}));
+static_assert(std::all_of(std::begin(kAboutLines), std::end(kAboutLines),
+                          [](std::string_view line) { return line.size() == kAboutWidth; }));
 
 // The lines of a message text; an empty text is one empty line.
 std::vector<std::string_view> SplitLines(std::string_view text) {
@@ -60,7 +59,9 @@ void MessageBox(std::string_view title, std::string_view text, Desktop& desk) {
   const int w = gr::TextWidth("A");
   const std::vector<std::string_view> lines = SplitLines(text);
   const std::size_t longest =
-      std::ranges::max(lines, {}, [](std::string_view line) { return line.size(); }).size();
+      std::max_element(lines.begin(), lines.end(), [](std::string_view a, std::string_view b) {
+        return a.size() < b.size();
+      })->size();
   const int n = static_cast<int>(lines.size());
   const int width = static_cast<int>(longest) * w + 60;
   const int height = 2 * settings.frameWidth + 16 + 50 + 15 * n;
