@@ -1,0 +1,217 @@
+#!/usr/bin/python3
+"""Both programs' web pages in a real browser: headless chromium driven through
+selenium, with real pointer and key events, the screen read back from the page's canvas.
+
+Usage: browser_test.py SITE_DIR [unittest options]   (SITE_DIR: build/web/site)
+"""
+import functools
+import http.server
+import os
+import shutil
+import sys
+import tempfile
+import threading
+import time
+import unittest
+
+from selenium import webdriver
+from selenium.webdriver.chrome.options import Options
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.actions import interaction
+from selenium.webdriver.common.actions.action_builder import ActionBuilder
+from selenium.webdriver.common.actions.pointer_input import PointerInput
+from selenium.webdriver.common.keys import Keys
+
+SITE = None
+BLACK = (0, 0, 0)
+HOT_LETTER = (255, 0, 0)  # the menu bar's hot letters
+# The editor's screen: the Tools caption, the Tools menu, the file dialog's name line.
+TOOLS = (93, 9)
+TOOLS_MENU = (120, 60)
+NAME_FIELD = (70, 137)
+DIALOG = (150, 64)  # its title bar
+# The rectangle drawn: its corners, a point of each edge and one inside.
+CORNERS = (100, 100, 200, 200)
+EDGES = [(150, 100), (100, 150), (150, 200), (200, 150)]
+INSIDE = (150, 150)
+
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+
+class Page(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        handler = functools.partial(QuietHandler, directory=SITE)
+        cls.server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), handler)
+        threading.Thread(target=cls.server.serve_forever, daemon=True).start()
+        cls.base = 'http://127.0.0.1:%d/' % cls.server.server_address[1]
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.server.shutdown()
+        cls.server.server_close()
+
+    def setUp(self):
+        # A profile of its own: the browser's storage starts empty for every test.
+        self.profile = tempfile.mkdtemp(prefix='korvant-browser-')
+        options = Options()
+        options.binary_location = '/usr/bin/chromium'
+        for argument in ['--headless=new', '--no-sandbox', '--disable-gpu',
+                         '--user-data-dir=' + self.profile, '--window-size=1000,800',
+                         '--force-device-scale-factor=1']:
+            options.add_argument(argument)
+        self.driver = webdriver.Chrome(service=Service('/usr/bin/chromedriver'), options=options)
+
+    def tearDown(self):
+        self.driver.quit()
+        shutil.rmtree(self.profile, ignore_errors=True)
+
+    def script(self, code, *args):
+        return self.driver.execute_script(code, *args)
+
+    def wait_for(self, condition, what, seconds=20):
+        end = time.monotonic() + seconds
+        while time.monotonic() < end:
+            if condition():
+                return
+            time.sleep(0.05)
+        self.fail('waited %d s for %s; the page says: %s' %
+                  (seconds, what, self.script('return document.body.innerText')))
+
+    def pixel(self, x, y):
+        return tuple(self.script(
+            'return Array.from(document.getElementById("canvas").getContext("2d")'
+            '.getImageData(arguments[0], arguments[1], 1, 1).data.slice(0, 3))', x, y))
+
+    def menu_bar_shown(self):
+        """The top bar: one colour that is not black along most of row 10, with red
+        hot letters in it, and black below."""
+        row = self.script(
+            'return Array.from(document.getElementById("canvas").getContext("2d")'
+            '.getImageData(0, 10, 640, 1).data)')
+        colours = [tuple(row[i:i + 3]) for i in range(0, len(row), 4)]
+        bar = max(set(colours), key=colours.count)
+        return (bar != BLACK and colours.count(bar) > 400 and HOT_LETTER in colours and
+                self.pixel(320, 30) == BLACK)
+
+    def load(self, page):
+        start = time.monotonic()
+        self.driver.get(self.base + page)
+        self.wait_for(self.menu_bar_shown, 'the menu bar')
+        return time.monotonic() - start
+
+    def place(self, x, y):
+        """Where screen pixel (x, y) is in the page's viewport."""
+        box = self.script('return document.getElementById("canvas").getBoundingClientRect()'
+                          '.toJSON()')
+        scale = box['width'] / 640
+        return int(box['x'] + (x + 0.5) * scale), int(box['y'] + (y + 0.5) * scale)
+
+    def pointer(self, kind):
+        device = PointerInput(interaction.POINTER_TOUCH if kind == 'touch'
+                              else interaction.POINTER_MOUSE, kind)
+        return ActionBuilder(self.driver, mouse=device)
+
+    def click(self, kind, x, y):
+        """A click of the mouse, or a touch's quick tap (no pause at all)."""
+        actions = self.pointer(kind)
+        actions.pointer_action.move_to_location(*self.place(x, y))
+        actions.pointer_action.pointer_down()
+        if kind == 'mouse':
+            actions.pointer_action.pause(0.03)
+        actions.pointer_action.pointer_up()
+        actions.perform()
+
+    def drag(self, kind, x1, y1, x2, y2, steps=10):
+        actions = self.pointer(kind)
+        actions.pointer_action.move_to_location(*self.place(x1, y1))
+        actions.pointer_action.pointer_down()
+        for step in range(1, steps + 1):
+            actions.pointer_action.pause(0.02)
+            actions.pointer_action.move_to_location(
+                *self.place(x1 + (x2 - x1) * step // steps, y1 + (y2 - y1) * step // steps))
+        actions.pointer_action.pointer_up()
+        actions.perform()
+
+    def keys(self, *keys):
+        ActionChains(self.driver).send_keys(*keys).perform()
+
+    def drive_files(self):
+        return self.script('return FS.readdir("/c").filter(n => n !== "." && n !== "..")')
+
+
+class Editor(Page):
+    def choose_name(self, kind, name):
+        self.wait_for(lambda: self.pixel(*DIALOG) != BLACK, 'the file dialog')
+        self.click(kind, *NAME_FIELD)
+        time.sleep(0.3)
+        self.keys(name)
+        time.sleep(0.1)
+        self.keys(Keys.ENTER)
+        self.wait_for(lambda: self.pixel(*DIALOG) == BLACK, 'the file dialog to close')
+
+    def rectangle_shown(self):
+        return all(self.pixel(*at) != BLACK for at in EDGES) and self.pixel(*INSIDE) == BLACK
+
+    def draw_save_reload_open(self, kind):
+        seconds = self.load('index.html')
+        print('\n%s: the menu bar %.2f s after navigation' % (kind, seconds), file=sys.stderr)
+        self.click(kind, *TOOLS)
+        self.wait_for(lambda: self.pixel(*TOOLS_MENU) != BLACK, 'the Tools menu')
+        self.keys('r')
+        self.wait_for(lambda: self.pixel(*TOOLS_MENU) == BLACK, 'the Tools menu to close')
+        self.drag(kind, *CORNERS)
+        self.wait_for(self.rectangle_shown, 'the rectangle')
+
+        self.keys('f')
+        time.sleep(0.3)
+        self.keys('s')
+        self.choose_name(kind, 'web1')
+        self.wait_for(lambda: 'WEB1.2DE' in [n.upper() for n in self.drive_files()] and
+                      self.script('return Module.korvant.storage.pending') == 0,
+                      'web1 stored on drive C:')
+
+        self.driver.refresh()
+        self.wait_for(self.menu_bar_shown, 'the menu bar after the reload')
+        self.assertFalse(self.rectangle_shown(), 'a fresh start shows an empty drawing')
+        self.keys('f')
+        time.sleep(0.3)
+        self.keys('o')
+        self.choose_name(kind, 'web1')
+        self.wait_for(self.rectangle_shown, 'the rectangle read back from web1')
+
+    def test_a_click_that_opens_a_menu_plays_its_sound_once_a_gesture_allowed_it(self):
+        self.load('index.html')
+        time.sleep(1.5)  # the start-up sound, before any gesture: dropped
+        self.assertEqual(self.script('return Module.korvant.sound.heard'), 0)
+        self.click('mouse', *TOOLS)
+        self.wait_for(lambda: self.pixel(*TOOLS_MENU) != BLACK, 'the Tools menu')
+        self.wait_for(lambda: self.script('return Module.korvant.sound.heard') > 0,
+                      'samples that are not silent at the audio node', seconds=5)
+
+    def test_a_rectangle_dragged_with_the_mouse_is_saved_and_opened_after_a_reload(self):
+        self.draw_save_reload_open('mouse')
+
+    def test_the_same_with_quick_taps_and_a_touch_drag(self):
+        self.draw_save_reload_open('touch')
+
+
+class Demo(Page):
+    QUIT = (502, 10)
+
+    def test_it_starts_shows_its_menu_bar_and_quits_through_its_menu_with_its_log(self):
+        self.load('demo.html')
+        self.click('mouse', *self.QUIT)
+        self.wait_for(lambda: 'Returned: 0' in self.script(
+            'return document.getElementById("console").textContent'), 'the exit log')
+        self.assertIn('ended', self.script('return document.getElementById("notice").textContent'))
+
+if __name__ == '__main__':
+    if len(sys.argv) < 2 or not os.path.isfile(os.path.join(sys.argv[1], 'index.html')):
+        sys.exit('usage: browser_test.py SITE_DIR (the web build\'s site folder)')
+    SITE = sys.argv.pop(1)
+    unittest.main()
