@@ -233,6 +233,7 @@ void SaveDrawing(std::string_view name, korvant::Desktop& desk) {
   if (editor.file.writeFailed) replacement.Abandon();
   if (!replacement.Finish(false)) return CannotWrite(desk);
   if (ReadInPartFrom(*target)) editor.partialFile.clear();
+  editor.savedSignature = DrawingSignature();
 }
 
 bool SavesOverPartialRead(std::string_view name) {
@@ -258,6 +259,7 @@ void LoadDrawing(std::string_view name, korvant::Desktop& desk) {
   if (load.framesCut) korvant::MessageBox("File Error", "Drawing cut to 32767 frames", desk);
   if (load.pointsCut) korvant::MessageBox("File Error", "Drawing cut to 32767 points", desk);
   if (editor.frameCount == 0) NewFrame(desk);
+  editor.savedSignature = DrawingSignature();
   // A save over the file would replace all of it with the part held.
   editor.partialFile.clear();
   if (!whole) editor.partialFile = platform::HostPath(editor.fileName).value_or(fs::path());

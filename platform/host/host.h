@@ -36,6 +36,8 @@ class Host {
   // keeps the drives elsewhere (the web page's storage) writes them there now. False
   // when they could not be kept; what was kept before stays as it was.
   virtual bool StoreFiles() { return true; }
+  // See SetUnsavedWork (services.h).
+  virtual void UnsavedWork(bool /*unsaved*/) {}
 
  private:
   std::uint64_t virtualTime_ = 0;

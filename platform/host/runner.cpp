@@ -10,6 +10,8 @@
 
 #include "platform/host/options.h"
 #ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
 #include "platform/host/web_host.h"
 #else
 #include "platform/host/sdl_host.h"
@@ -136,6 +138,10 @@ int RunProgram(int argc, const char* const* argv, const ProgramInfo& info, void 
   // A recording that lost events would replay as another run.
   if (!ThePc().recorder.Close(error)) status = Fail(info, error);
   StopPc();
+#ifdef __EMSCRIPTEN__
+  // Once the program has yielded to the browser its return from main goes unseen.
+  emscripten_force_exit(status);
+#endif
   return status;
 }
 

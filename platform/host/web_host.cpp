@@ -38,6 +38,8 @@ void korvant_audio_write(const std::int16_t* frames, int count);
 int korvant_audio_unplayed();
 // Writes the C: drive to the browser's storage: 0 when it could not be written.
 int korvant_store_files();
+// Whether leaving the page asks first.
+void korvant_set_unsaved(int unsaved);
 
 // The page's file system keeps no extended attributes, like a disk that has none:
 // these fail as they would there.
@@ -153,6 +155,8 @@ class WebHost final : public Host {
   AudioSink* AudioDevice() override { return sound_ ? &audio_ : nullptr; }
 
   bool StoreFiles() override { return korvant_store_files() != 0; }
+
+  void UnsavedWork(bool unsaved) override { korvant_set_unsaved(unsaved ? 1 : 0); }
 
  private:
   std::uint64_t Since(double stamp) const {

@@ -154,6 +154,11 @@ class Editor(Page):
         self.keys(Keys.ENTER)
         self.wait_for(lambda: self.pixel(*DIALOG) == BLACK, 'the file dialog to close')
 
+    def leaving_asks(self):
+        """Whether leaving the page would ask the browser's "leave page?" question."""
+        return self.script('var e = new Event("beforeunload", {cancelable: true});'
+                           'window.dispatchEvent(e); return e.defaultPrevented')
+
     def rectangle_shown(self):
         return all(self.pixel(*at) != BLACK for at in EDGES) and self.pixel(*INSIDE) == BLACK
 
@@ -166,6 +171,7 @@ class Editor(Page):
         self.wait_for(lambda: self.pixel(*TOOLS_MENU) == BLACK, 'the Tools menu to close')
         self.drag(kind, *CORNERS)
         self.wait_for(self.rectangle_shown, 'the rectangle')
+        self.assertTrue(self.leaving_asks(), 'the drawing is not saved yet')
 
         self.keys('f')
         time.sleep(0.3)
@@ -174,6 +180,7 @@ class Editor(Page):
         self.wait_for(lambda: 'WEB1.2DE' in [n.upper() for n in self.drive_files()] and
                       self.script('return Module.korvant.storage.pending') == 0,
                       'web1 stored on drive C:')
+        self.assertFalse(self.leaving_asks(), 'the drawing is saved')
 
         self.driver.refresh()
         self.wait_for(self.menu_bar_shown, 'the menu bar after the reload')
@@ -183,6 +190,7 @@ class Editor(Page):
         self.keys('o')
         self.choose_name(kind, 'web1')
         self.wait_for(self.rectangle_shown, 'the rectangle read back from web1')
+        self.assertFalse(self.leaving_asks(), 'the drawing is as opened')
 
     def test_a_click_that_opens_a_menu_plays_its_sound_once_a_gesture_allowed_it(self):
         self.load('index.html')
@@ -205,10 +213,12 @@ class Demo(Page):
 
     def test_it_starts_shows_its_menu_bar_and_quits_through_its_menu_with_its_log(self):
         self.load('demo.html')
+        notice = 'return document.getElementById("notice").textContent'
+        self.assertNotIn('ended', self.script(notice))
         self.click('mouse', *self.QUIT)
         self.wait_for(lambda: 'Returned: 0' in self.script(
             'return document.getElementById("console").textContent'), 'the exit log')
-        self.assertIn('ended', self.script('return document.getElementById("notice").textContent'))
+        self.assertIn('ended', self.script(notice))
 
 if __name__ == '__main__':
     if len(sys.argv) < 2 or not os.path.isfile(os.path.join(sys.argv[1], 'index.html')):

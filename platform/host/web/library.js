@@ -37,6 +37,10 @@ mergeInto(LibraryManager.library, {
     return Module.korvant.sound.unplayed();
   },
 
+  korvant_set_unsaved: function (unsaved) {
+    Module.korvant.unsaved = unsaved !== 0;
+  },
+
   korvant_store_files: function () {
     return Asyncify.handleSleep(function (wakeUp) {
       Module.korvant.store(function (stored) { wakeUp(stored ? 1 : 0); });
