@@ -32,7 +32,8 @@ int korvant_next_event(double* values, char* key, int keySize);
 void korvant_wait(int ms, int frame);
 // Whether the page has not been drawn in this animation frame yet.
 int korvant_frame_free();
-void korvant_present(const std::uint8_t* rgba, int width, int height);
+// `convertMs`: what turning the colour numbers into these bytes took.
+void korvant_present(const std::uint8_t* rgba, int width, int height, double convertMs);
 void korvant_audio_write(const std::int16_t* frames, int count);
 // Frames written and not yet played; -1 while the page plays no sound.
 int korvant_audio_unplayed();
@@ -61,9 +62,9 @@ namespace platform {
 namespace {
 
 constexpr int kMouseWidth = 640, kMouseHeight = 480;  // the mouse driver's own in text mode
-// A poll that found nothing sleeps at most this long: less than the old timer tick of
-// 55 ms, so programs that poll the clock still see it move.
-constexpr int kIdleWaitMs = 20;
+// A poll that found nothing sleeps until the page's next event, or at most this long:
+// the old timer tick, so that programs that poll the clock see it move as they did.
+constexpr int kIdleWaitMs = 55;
 
 enum EventKind { kNone, kMove, kPress, kRelease, kNamedKey, kText, kLetter };
 constexpr int kAlt = 2;  // of the modifiers (1 is Ctrl)
@@ -136,19 +137,28 @@ class WebHost final : public Host {
     if (!Changed() || !korvant_frame_free()) return;
     const double start = emscripten_get_now();
     Pc& pc = ThePc();
+    shownVersion_ = ScreenVersion();
     pc.PixelsWithCursor(frame_, true);
     const int width = pc.vga.Width(), height = pc.vga.Height();
-    rgba_.resize(frame_.size());
     // The canvas takes bytes red, green, blue, alpha: 0xAABBGGRR read as a number.
     ArgbPalette colours = pc.vga.ScreenColours();
     for (std::uint32_t& c : colours) {
       c = 0xFF000000u | (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
     }
+    // A change that left every pixel as it was (a redraw of the same) needs no drawing.
+    if (frame_ == shown_ && colours == shownColours_ && width == shownWidth_) {
+      presentingMs_ += emscripten_get_now() - start;
+      return;
+    }
+    rgba_.resize(frame_.size());
     AnyColourRows(
         {frame_, static_cast<std::size_t>(width), rgba_.data(), static_cast<std::size_t>(width)},
         colours);
-    korvant_present(reinterpret_cast<const std::uint8_t*>(rgba_.data()), width, height);
-    shownVersion_ = ScreenVersion();
+    korvant_present(reinterpret_cast<const std::uint8_t*>(rgba_.data()), width, height,
+                    emscripten_get_now() - start);
+    std::swap(shown_, frame_);
+    shownColours_ = colours;
+    shownWidth_ = width;
     presentingMs_ += emscripten_get_now() - start;
   }
 
@@ -257,7 +267,10 @@ class WebHost final : public Host {
   std::uint64_t programMs_ = 0;
   std::uint64_t eventTime_ = 0;
   std::uint64_t shownVersion_ = ~std::uint64_t{0};
-  std::vector<std::uint8_t> frame_;
+  std::vector<std::uint8_t> frame_;  // the pixels to show next
+  std::vector<std::uint8_t> shown_;  // and those on the canvas, the pointer's included
+  ArgbPalette shownColours_{};
+  int shownWidth_ = 0;
   std::vector<std::uint32_t> rgba_;
 };
 

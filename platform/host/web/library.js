@@ -24,9 +24,9 @@ mergeInto(LibraryManager.library, {
     return Module.korvant.drawnThisFrame ? 0 : 1;
   },
 
-  korvant_present: function (rgba, width, height) {
+  korvant_present: function (rgba, width, height, convertMs) {
     Module.korvant.present(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4),
-                           width, height);
+                           width, height, convertMs);
   },
 
   korvant_audio_write: function (frames, count) {
