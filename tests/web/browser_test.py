@@ -21,6 +21,7 @@ from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.actions import interaction
 from selenium.webdriver.common.actions.action_builder import ActionBuilder
 from selenium.webdriver.common.actions.pointer_input import PointerInput
+from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
 SITE = None
@@ -64,6 +65,8 @@ class Page(unittest.TestCase):
                          '--user-data-dir=' + self.profile, '--window-size=1000,800',
                          '--force-device-scale-factor=1']:
             options.add_argument(argument)
+        # A reload while the drawing is unsaved asks first: the tests answer "leave".
+        options.set_capability('unhandledPromptBehavior', 'accept')
         self.driver = webdriver.Chrome(service=Service('/usr/bin/chromedriver'), options=options)
 
     def tearDown(self):
@@ -140,19 +143,33 @@ class Page(unittest.TestCase):
     def keys(self, *keys):
         ActionChains(self.driver).send_keys(*keys).perform()
 
+    def notice(self):
+        return self.script('return document.getElementById("notice").textContent')
+
+    def before_the_page(self, code):
+        """Runs `code` in every page before its own scripts."""
+        self.driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument', {'source': code})
+
     def drive_files(self):
         return self.script('return FS.readdir("/c").filter(n => n !== "." && n !== "..")')
 
 
 class Editor(Page):
-    def choose_name(self, kind, name):
+    def choose_name(self, kind, name, taken=True):
+        """Types `name` in the file dialog; `taken`: the dialog closes on it, else the
+        program's message comes on top of it (its title bar then looks inactive)."""
         self.wait_for(lambda: self.pixel(*DIALOG) != BLACK, 'the file dialog')
+        active = self.pixel(*DIALOG)
         self.click(kind, *NAME_FIELD)
         time.sleep(0.3)
         self.keys(name)
         time.sleep(0.1)
         self.keys(Keys.ENTER)
-        self.wait_for(lambda: self.pixel(*DIALOG) == BLACK, 'the file dialog to close')
+        if taken:
+            self.wait_for(lambda: self.pixel(*DIALOG) == BLACK, 'the file dialog to close')
+        else:
+            self.wait_for(lambda: self.pixel(*DIALOG) not in (BLACK, active),
+                          'a message on top of the file dialog')
 
     def leaving_asks(self):
         """Whether leaving the page would ask the browser's "leave page?" question."""
@@ -162,34 +179,42 @@ class Editor(Page):
     def rectangle_shown(self):
         return all(self.pixel(*at) != BLACK for at in EDGES) and self.pixel(*INSIDE) == BLACK
 
-    def draw_save_reload_open(self, kind):
-        seconds = self.load('index.html')
-        print('\n%s: the menu bar %.2f s after navigation' % (kind, seconds), file=sys.stderr)
+    def draw_rectangle(self, kind, corners=CORNERS):
         self.click(kind, *TOOLS)
         self.wait_for(lambda: self.pixel(*TOOLS_MENU) != BLACK, 'the Tools menu')
         self.keys('r')
         self.wait_for(lambda: self.pixel(*TOOLS_MENU) == BLACK, 'the Tools menu to close')
-        self.drag(kind, *CORNERS)
-        self.wait_for(self.rectangle_shown, 'the rectangle')
-        self.assertTrue(self.leaving_asks(), 'the drawing is not saved yet')
+        self.drag(kind, *corners)
 
-        self.keys('f')
+    def menu_item(self, menu_key, item_key):
+        self.keys(menu_key)
         time.sleep(0.3)
-        self.keys('s')
+        self.keys(item_key)
+
+    def save_web1(self, kind):
+        self.menu_item('f', 's')
         self.choose_name(kind, 'web1')
         self.wait_for(lambda: 'WEB1.2DE' in [n.upper() for n in self.drive_files()] and
                       self.script('return Module.korvant.storage.pending') == 0,
                       'web1 stored on drive C:')
-        self.assertFalse(self.leaving_asks(), 'the drawing is saved')
 
+    def reload_and_open_web1(self, kind):
         self.driver.refresh()
         self.wait_for(self.menu_bar_shown, 'the menu bar after the reload')
         self.assertFalse(self.rectangle_shown(), 'a fresh start shows an empty drawing')
-        self.keys('f')
-        time.sleep(0.3)
-        self.keys('o')
+        self.menu_item('f', 'o')
         self.choose_name(kind, 'web1')
         self.wait_for(self.rectangle_shown, 'the rectangle read back from web1')
+
+    def draw_save_reload_open(self, kind):
+        seconds = self.load('index.html')
+        print('\n%s: the menu bar %.2f s after navigation' % (kind, seconds), file=sys.stderr)
+        self.draw_rectangle(kind)
+        self.wait_for(self.rectangle_shown, 'the rectangle')
+        self.assertTrue(self.leaving_asks(), 'the drawing is not saved yet')
+        self.save_web1(kind)
+        self.assertFalse(self.leaving_asks(), 'the drawing is saved')
+        self.reload_and_open_web1(kind)
         self.assertFalse(self.leaving_asks(), 'the drawing is as opened')
 
     def test_a_click_that_opens_a_menu_plays_its_sound_once_a_gesture_allowed_it(self):
@@ -206,6 +231,64 @@ class Editor(Page):
 
     def test_the_same_with_quick_taps_and_a_touch_drag(self):
         self.draw_save_reload_open('touch')
+
+    def test_a_save_the_storage_refuses_fails_and_keeps_what_was_stored(self):
+        self.load('index.html')
+        self.draw_rectangle('mouse')
+        self.wait_for(self.rectangle_shown, 'the rectangle')
+        self.save_web1('mouse')
+        # From now on the browser's storage is full.
+        self.script('IDBObjectStore.prototype.put = function () {'
+                    '  throw new DOMException("full", "QuotaExceededError"); }')
+        second = (300, 250, 400, 350)
+        self.draw_rectangle('mouse', second)
+        self.wait_for(lambda: self.pixel(350, 250) != BLACK, 'the second rectangle')
+        self.menu_item('f', 's')
+        self.choose_name('mouse', 'web1', taken=False)
+        self.assertTrue(self.leaving_asks(), 'the drawing is not saved')
+        self.reload_and_open_web1('mouse')
+        self.assertEqual(self.pixel(350, 250), BLACK, 'web1 is as first stored')
+
+    def test_a_file_uploaded_is_on_drive_c_and_one_too_large_is_refused(self):
+        self.load('index.html')
+        folder = tempfile.mkdtemp(prefix='korvant-upload-')
+        try:
+            small, large = os.path.join(folder, 'note.txt'), os.path.join(folder, 'huge.bin')
+            with open(small, 'w') as f:
+                f.write('hello')
+            with open(large, 'wb') as f:
+                f.truncate(33 * 1024 * 1024)
+            upload = self.driver.find_element(By.ID, 'uploadFile')
+            upload.send_keys(small)
+            self.wait_for(lambda: 'note.txt is on drive C: now' in self.notice(), 'the upload')
+            self.assertEqual(self.script('return FS.readFile("/c/note.txt", {encoding: "utf8"})'),
+                             'hello')
+            upload.send_keys(large)
+            self.wait_for(lambda: 'huge.bin is not uploaded' in self.notice(), 'the refusal')
+            self.assertNotIn('huge.bin', self.drive_files())
+            self.driver.refresh()
+            self.wait_for(self.menu_bar_shown, 'the menu bar after the reload')
+            self.assertIn('note.txt', self.drive_files(), 'the upload was stored')
+        finally:
+            shutil.rmtree(folder)
+
+
+class Faults(Page):
+    def test_a_browser_without_webassembly_or_storage_is_told(self):
+        cases = [
+            ('delete window.WebAssembly', 'cannot run WebAssembly', False),
+            ('Object.defineProperty(window, "indexedDB", {value: undefined})',
+             'drive C: lasts only as long as this tab', True),
+        ]
+        for code, told, runs in cases:
+            with self.subTest(code):
+                self.tearDown()
+                self.setUp()
+                self.before_the_page(code)
+                self.driver.get(self.base + 'index.html')
+                self.wait_for(lambda: told in self.notice(), 'the line: ' + told)
+                if runs:
+                    self.wait_for(self.menu_bar_shown, 'the menu bar without storage')
 
 
 class Demo(Page):
