@@ -44,24 +44,36 @@ class Figures(browser_test.Page):
         print('idle tab: %.2f%% of a core over %.0f s (the whole browser)' %
               (100 * used / (time.monotonic() - start), time.monotonic() - start))
 
-        # Every move of the pointer redraws the cursor: one present an animation frame.
+        # Every move of the pointer redraws the cursor: one present an animation frame,
+        # of the band of rows the cursor was and is in.
         before = self.script('return Object.assign({}, Module.korvant.presents)')
         for step in range(60):
             self.click('mouse', 100 + 5 * step, 300)
         after = self.script('return Module.korvant.presents')
         count = after['count'] - before['count']
+        rows = (after['rows'] - before['rows']) / count
         convert = (after['convertMs'] - before['convertMs']) / count
         draw = (after['drawMs'] - before['drawMs']) / count
         copy = self.script('''
-            var from = new Uint8Array(640 * 480 * 4), to = new Uint8Array(640 * 480 * 4);
+            var from = new Uint8Array(640 * 480 * 4), to = new Uint8Array(from.length);
             for (var i = 0; i < from.length; ++i) from[i] = i;
             var start = performance.now(), rounds = 200;
             for (var r = 0; r < rounds; ++r) { from[0] = r; to.set(from); }
             return (performance.now() - start) / rounds;''')
-        print('one present of 640 x 480 (%d measured): conversion %.3f ms + putImageData %.3f ms'
+        print('a pointer move (%d presents of %.0f rows on average): conversion %.3f ms + '
+              'putImageData %.3f ms' % (count, rows, convert, draw))
+        # The whole screen is drawn as the editor starts: a few starts give enough of them.
+        whole = {'count': 0, 'convertMs': 0, 'drawMs': 0}
+        for start in range(5):
+            self.load('index.html')
+            for key, value in self.script('return Module.korvant.wholePresents').items():
+                if key in whole:
+                    whole[key] += value
+        convert = whole['convertMs'] / whole['count']
+        draw = whole['drawMs'] / whole['count']
+        print('a whole 640 x 480 present (%d measured): conversion %.3f ms + putImageData %.3f ms'
               ' = %.3f ms; a copy of its 1228800 bytes in the page: %.3f ms (%.1fx)' %
-              (count, convert, draw, convert + draw, copy, (convert + draw) / copy))
-
+              (whole['count'], convert, draw, convert + draw, copy, (convert + draw) / copy))
 
 if __name__ == '__main__':
     browser_test.SITE = sys.argv[1]

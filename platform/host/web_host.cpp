@@ -16,6 +16,8 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -32,8 +34,10 @@ int korvant_next_event(double* values, char* key, int keySize);
 void korvant_wait(int ms, int frame);
 // Whether the page has not been drawn in this animation frame yet.
 int korvant_frame_free();
-// `convertMs`: what turning the colour numbers into these bytes took.
-void korvant_present(const std::uint8_t* rgba, int width, int height, double convertMs);
+// Draws `rows` rows from row `top` of the picture; `convertMs`: what turning the colour
+// numbers into these bytes took.
+void korvant_present(const std::uint8_t* rgba, int width, int height, int top, int rows,
+                     double convertMs);
 void korvant_audio_write(const std::int16_t* frames, int count);
 // Frames written and not yet played; -1 while the page plays no sound.
 int korvant_audio_unplayed();
@@ -145,17 +149,30 @@ class WebHost final : public Host {
     for (std::uint32_t& c : colours) {
       c = 0xFF000000u | (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
     }
-    // A change that left every pixel as it was (a redraw of the same) needs no drawing.
-    if (frame_ == shown_ && colours == shownColours_ && width == shownWidth_) {
+    // Only the band from the first row that changed to the last is converted and drawn,
+    // all of them when the colours or the mode changed; none when nothing did.
+    const auto rowBytes = static_cast<std::size_t>(width);
+    int top = 0, bottom = height - 1;
+    if (shown_.size() == frame_.size() && colours == shownColours_ && width == shownWidth_) {
+      auto same = [&](int y) {
+        const std::size_t at = static_cast<std::size_t>(y) * rowBytes;
+        return std::memcmp(frame_.data() + at, shown_.data() + at, rowBytes) == 0;
+      };
+      while (top <= bottom && same(top)) ++top;
+      while (bottom > top && same(bottom)) --bottom;
+    }
+    if (top > bottom) {
       presentingMs_ += emscripten_get_now() - start;
       return;
     }
     rgba_.resize(frame_.size());
+    const std::size_t from = static_cast<std::size_t>(top) * rowBytes;
+    const auto rows = static_cast<std::size_t>(bottom - top + 1);
     AnyColourRows(
-        {frame_, static_cast<std::size_t>(width), rgba_.data(), static_cast<std::size_t>(width)},
+        {std::span(frame_).subspan(from, rows * rowBytes), rowBytes, rgba_.data() + from, rowBytes},
         colours);
-    korvant_present(reinterpret_cast<const std::uint8_t*>(rgba_.data()), width, height,
-                    emscripten_get_now() - start);
+    korvant_present(reinterpret_cast<const std::uint8_t*>(rgba_.data()), width, height, top,
+                    static_cast<int>(rows), emscripten_get_now() - start);
     std::swap(shown_, frame_);
     shownColours_ = colours;
     shownWidth_ = width;

@@ -150,6 +150,22 @@ class Page(unittest.TestCase):
         """Runs `code` in every page before its own scripts."""
         self.driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument', {'source': code})
 
+    def download(self, button, name_end):
+        """Clicks a button of the page and gives the bytes of the file it downloads."""
+        folder = os.path.join(self.profile, 'downloads')
+        os.makedirs(folder, exist_ok=True)
+        self.driver.execute_cdp_cmd('Browser.setDownloadBehavior',
+                                    {'behavior': 'allow', 'downloadPath': folder})
+        self.driver.find_element(By.ID, button).click()
+        found = []
+
+        def done():
+            found[:] = [n for n in os.listdir(folder) if n.endswith(name_end)]
+            return bool(found)
+        self.wait_for(done, 'the download of *' + name_end)
+        with open(os.path.join(folder, found[0]), 'rb') as f:
+            return f.read()
+
     def drive_files(self):
         return self.script('return FS.readdir("/c").filter(n => n !== "." && n !== "..")')
 
@@ -263,6 +279,7 @@ class Editor(Page):
             self.wait_for(lambda: 'note.txt is on drive C: now' in self.notice(), 'the upload')
             self.assertEqual(self.script('return FS.readFile("/c/note.txt", {encoding: "utf8"})'),
                              'hello')
+            self.assertEqual(self.download('download', 'note.txt'), b'hello')
             upload.send_keys(large)
             self.wait_for(lambda: 'huge.bin is not uploaded' in self.notice(), 'the refusal')
             self.assertNotIn('huge.bin', self.drive_files())
@@ -271,6 +288,36 @@ class Editor(Page):
             self.assertIn('note.txt', self.drive_files(), 'the upload was stored')
         finally:
             shutil.rmtree(folder)
+
+
+    def test_a_screenshot_is_a_png_of_the_screen(self):
+        self.load('index.html')
+        png = self.download('shot', '.png')
+        self.assertEqual(png[:8], b'\x89PNG\r\n\x1a\n')
+        self.assertEqual((int.from_bytes(png[16:20], 'big'), int.from_bytes(png[20:24], 'big')),
+                         (640, 480))
+
+    def test_a_drag_that_leaves_the_canvas_still_ends(self):
+        self.load('index.html')
+        self.click('mouse', *TOOLS)
+        self.wait_for(lambda: self.pixel(*TOOLS_MENU) != BLACK, 'the Tools menu')
+        self.keys('r')
+        self.wait_for(lambda: self.pixel(*TOOLS_MENU) == BLACK, 'the Tools menu to close')
+        # Released beyond the canvas's right edge: the rectangle ends at the screen's.
+        actions = self.pointer('mouse')
+        actions.pointer_action.move_to_location(*self.place(500, 100))
+        actions.pointer_action.pointer_down()
+        right, _ = self.place(639, 0)
+        for step in range(1, 11):
+            actions.pointer_action.pause(0.02)
+            _, y = self.place(0, 100 + 10 * step)
+            actions.pointer_action.move_to_location(right + 12 * step, y)
+        actions.pointer_action.pointer_up()
+        actions.perform()
+        self.wait_for(lambda: self.pixel(570, 100) != BLACK and self.pixel(639, 150) != BLACK,
+                      'the rectangle to the screen\'s edge')
+        self.click('mouse', *TOOLS)
+        self.wait_for(lambda: self.pixel(*TOOLS_MENU) != BLACK, 'the Tools menu once more')
 
 
 class Faults(Page):

@@ -24,9 +24,9 @@ mergeInto(LibraryManager.library, {
     return Module.korvant.drawnThisFrame ? 0 : 1;
   },
 
-  korvant_present: function (rgba, width, height, convertMs) {
+  korvant_present: function (rgba, width, height, top, rows, convertMs) {
     Module.korvant.present(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4),
-                           width, height, convertMs);
+                           width, height, top, rows, convertMs);
   },
 
   korvant_audio_write: function (frames, count) {
