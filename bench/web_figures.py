@@ -32,17 +32,25 @@ def process_tree_cpu(pid):
 
 
 class Figures(browser_test.Page):
+    def idle_cpu(self):
+        """Percent of a core the whole browser takes over 10 s."""
+        browser = self.driver.service.process.pid
+        start_cpu, start = process_tree_cpu(browser), time.monotonic()
+        time.sleep(10)
+        return 100 * (process_tree_cpu(browser) - start_cpu) / (time.monotonic() - start)
+
     def runTest(self):
         seconds = self.load('index.html')
         print('navigation to the menu bar: %.0f ms' % (seconds * 1000))
 
         time.sleep(2)  # the start-up sound and the first frames are over
-        browser = self.driver.service.process.pid
-        start_cpu, start = process_tree_cpu(browser), time.monotonic()
-        time.sleep(10)
-        used = process_tree_cpu(browser) - start_cpu
-        print('idle tab: %.2f%% of a core over %.0f s (the whole browser)' %
-              (100 * used / (time.monotonic() - start), time.monotonic() - start))
+        idle = self.idle_cpu()
+        self.driver.get(self.base + 'no-such-page')
+        time.sleep(2)
+        empty = self.idle_cpu()
+        print('idle tab: %.2f%% of a core over 10 s (the whole browser); the same browser with '
+              'a page without a program: %.2f%%' % (idle, empty))
+        self.load('index.html')
 
         # Every move of the pointer redraws the cursor: one present an animation frame,
         # of the band of rows the cursor was and is in.

@@ -67,8 +67,12 @@ namespace {
 
 constexpr int kMouseWidth = 640, kMouseHeight = 480;  // the mouse driver's own in text mode
 // A poll that found nothing sleeps until the page's next event, or at most this long:
-// the old timer tick, so that programs that poll the clock see it move as they did.
-constexpr int kIdleWaitMs = 55;
+// the old timer tick, so that programs that poll the clock see it move as they did;
+// once neither input nor the screen changed for kQuietAfterMs, kQuietWaitMs, so that a
+// tab left alone costs little; while the sound card plays, kSoundWaitMs, so that its
+// blocks follow each other in time.
+constexpr std::uint64_t kIdleWaitMs = 55, kQuietWaitMs = 250, kQuietAfterMs = 1000;
+constexpr std::uint64_t kSoundWaitMs = 20;
 
 enum EventKind { kNone, kMove, kPress, kRelease, kNamedKey, kText, kLetter };
 constexpr int kAlt = 2;  // of the modifiers (1 is Ctrl)
@@ -118,8 +122,9 @@ class WebHost final : public Host {
   void Idle() override {
     programMs_ += 1;
     Present(false);
-    std::uint64_t wait = kIdleWaitMs;
     const std::uint64_t now = Now();
+    std::uint64_t wait = now - lastActivity_ > kQuietAfterMs ? kQuietWaitMs : kIdleWaitMs;
+    if (ThePc().NextDeviceEventMs()) wait = std::min(wait, kSoundWaitMs);
     if (const std::optional<std::uint64_t> next = ThePc().input.NextDue(now)) {
       wait = std::min(wait, *next - now);
     }
@@ -131,6 +136,7 @@ class WebHost final : public Host {
     std::array<char, 32> key{};
     while (const int kind = korvant_next_event(values.data(), key.data(), key.size())) {
       eventTime_ = Since(values[4]);
+      lastActivity_ = Now();
       Handle(kind, values, key.data());
     }
   }
@@ -173,6 +179,7 @@ class WebHost final : public Host {
         colours);
     korvant_present(reinterpret_cast<const std::uint8_t*>(rgba_.data()), width, height, top,
                     static_cast<int>(rows), emscripten_get_now() - start);
+    lastActivity_ = Now();
     std::swap(shown_, frame_);
     shownColours_ = colours;
     shownWidth_ = width;
@@ -283,6 +290,7 @@ class WebHost final : public Host {
   double asleepMs_ = 0, presentingMs_ = 0;
   std::uint64_t programMs_ = 0;
   std::uint64_t eventTime_ = 0;
+  std::uint64_t lastActivity_ = 0;  // the last input or change of the picture
   std::uint64_t shownVersion_ = ~std::uint64_t{0};
   std::vector<std::uint8_t> frame_;  // the pixels to show next
   std::vector<std::uint8_t> shown_;  // and those on the canvas, the pointer's included
