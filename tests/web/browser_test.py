@@ -227,7 +227,8 @@ class Editor(Page):
         print('\n%s: the menu bar %.2f s after navigation' % (kind, seconds), file=sys.stderr)
         self.draw_rectangle(kind)
         self.wait_for(self.rectangle_shown, 'the rectangle')
-        self.assertTrue(self.leaving_asks(), 'the drawing is not saved yet')
+        # The drawing counts as changed once the tool has ended, at the release.
+        self.wait_for(self.leaving_asks, 'the leave-page question for the unsaved drawing')
         self.save_web1(kind)
         self.assertFalse(self.leaving_asks(), 'the drawing is saved')
         self.reload_and_open_web1(kind)
