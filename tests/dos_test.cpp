@@ -270,6 +270,15 @@ class StoringHost final : public platform::Host {
   bool keeps_;
 };
 
+// A PC on that host whose D: is `folder`, holding b.dat, with D:\ current.
+void StartStoringPc(const TempFolder& folder, int& stores, bool keeps) {
+  folder.Write("b.dat", "old");
+  platform::PcConfig config;
+  config.drives['D'] = folder.path().string();
+  platform::StartPc(config, std::make_unique<StoringHost>(stores, keeps));
+  platform::ChangeDirectory("D:\\");
+}
+
 TEST(DosStorage, WhatChangesTheDrivesIsStoredAndARefusalIsAWriteFault) {
   // Each operation answers whether it succeeded.
   const struct {
@@ -317,12 +326,8 @@ TEST(DosStorage, WhatChangesTheDrivesIsStoredAndARefusalIsAWriteFault) {
     for (const bool keeps : {true, false}) {
       SCOPED_TRACE(std::string(c.what) + (keeps ? ", stored" : ", refused"));
       TempFolder folder;
-      folder.Write("b.dat", "old");
-      platform::PcConfig config;
-      config.drives['D'] = folder.path().string();
       int stores = 0;
-      platform::StartPc(config, std::make_unique<StoringHost>(stores, keeps));
-      platform::ChangeDirectory("D:\\");
+      StartStoringPc(folder, stores, keeps);
       EXPECT_EQ(c.run(), keeps || c.stores == 0);
       EXPECT_EQ(stores, keeps ? c.stores : c.storesWhenRefused);
       platform::StopPc();
@@ -332,11 +337,8 @@ TEST(DosStorage, WhatChangesTheDrivesIsStoredAndARefusalIsAWriteFault) {
 
 TEST(DosStorage, AReplacementTheHostCannotStoreLeavesTheOldFile) {
   TempFolder folder;
-  folder.Write("b.dat", "old");
-  platform::PcConfig config;
-  config.drives['D'] = folder.path().string();
   int stores = 0;
-  platform::StartPc(config, std::make_unique<StoringHost>(stores, false));
+  StartStoringPc(folder, stores, false);
   platform::DosFile file;
   platform::FileReplacement replacement;
   ASSERT_TRUE(replacement.Begin(folder.path() / "b.dat", file, 1));
