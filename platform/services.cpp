@@ -146,6 +146,10 @@ void ClearQuitRequest() {
   ThePc().quitRequested = false;
 }
 
+void SetUnsavedWork(bool unsaved) {
+  ThePc().host->UnsavedWork(unsaved);
+}
+
 std::uint64_t HeapBytes() {
   return ThePc().config.heapBytes;
 }

@@ -65,6 +65,10 @@ bool QuitRequested();
 // The program has taken the request up; the next close asks again.
 void ClearQuitRequest();
 
+// The program holds work it has not saved (or holds none any more): a host that can
+// be closed without asking the program (the web page) asks the user first.
+void SetUnsavedWork(bool unsaved);
+
 // The bytes the program's heap counts as free memory against (--heap).
 std::uint64_t HeapBytes();
 

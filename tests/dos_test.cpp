@@ -4,12 +4,15 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/dos/dos_files.h"
 #include "platform/dos/dos_paths.h"
+#include "platform/dos/dos_replace.h"
 #include "platform/dos/dos_search.h"
 #include "platform/dos/dos_time.h"
 #include "platform/pc.h"
@@ -296,6 +299,100 @@ TEST(DosTime, PacksAndUnpacksTheDosFields) {
   EXPECT_EQ(back.minute, 5);
   EXPECT_EQ(back.second, 30) << "seconds are kept in twos";
   EXPECT_EQ(platform::UnpackTime(platform::PackTime({1970, 1, 1, 0, 0, 0})).year, 1980);
+}
+
+// A host that keeps the drives elsewhere (the web page's storage) and may refuse.
+class StoringHost final : public platform::Host {
+ public:
+  StoringHost(int& stores, bool keeps) : stores_(stores), keeps_(keeps) {}
+  bool StoreFiles() override {
+    ++stores_;
+    return keeps_;
+  }
+
+ private:
+  int& stores_;
+  bool keeps_;
+};
+
+// A PC on that host whose D: is `folder`, holding b.dat, with D:\ current.
+void StartStoringPc(const TempFolder& folder, int& stores, bool keeps) {
+  folder.Write("b.dat", "old");
+  platform::PcConfig config;
+  config.drives['D'] = folder.path().string();
+  platform::StartPc(config, std::make_unique<StoringHost>(stores, keeps));
+  platform::ChangeDirectory("D:\\");
+}
+
+TEST(DosStorage, WhatChangesTheDrivesIsStoredAndARefusalIsAWriteFault) {
+  // Each operation answers whether it succeeded.
+  const struct {
+    const char* what;
+    std::function<bool()> run;
+    int stores, storesWhenRefused;  // how often the host is asked to store
+  } cases[] = {
+      {"a new file closed",
+       [] {
+         platform::DosFile file;
+         platform::CreateFile(file, "new.bin", 1);
+         platform::WriteBlock(file, "abc", 3);
+         platform::CloseFile(file);
+         return platform::IOResult() == 0;
+       },
+       1, 1},
+      {"a file read and closed",
+       [] {
+         platform::DosFile file;
+         platform::OpenFile(file, "b.dat", platform::OpenMode::Read, 1);
+         platform::CloseFile(file);
+         return platform::IOResult() == 0;
+       },
+       0, 0},
+      {"a file erased",
+       [] {
+         platform::EraseFile("b.dat");
+         return platform::IOResult() == 0;
+       },
+       1, 1},
+      // The temporary when it closes, the file once renamed.
+      {"a file replaced",
+       [] {
+         platform::DosFile file;
+         platform::FileReplacement replacement;
+         const std::optional<fs::path> target = platform::ReplacedFile("b.dat", false);
+         if (!target || !replacement.Begin(*target, file, 1)) return false;
+         platform::WriteBlock(file, "new", 3);
+         const bool finished = replacement.Finish(false);
+         return platform::IOResult() == 0 && finished;
+       },
+       2, 1},
+  };
+  for (const auto& c : cases) {
+    for (const bool keeps : {true, false}) {
+      SCOPED_TRACE(std::string(c.what) + (keeps ? ", stored" : ", refused"));
+      TempFolder folder;
+      int stores = 0;
+      StartStoringPc(folder, stores, keeps);
+      EXPECT_EQ(c.run(), keeps || c.stores == 0);
+      EXPECT_EQ(stores, keeps ? c.stores : c.storesWhenRefused);
+      platform::StopPc();
+    }
+  }
+}
+
+TEST(DosStorage, AReplacementTheHostCannotStoreLeavesTheOldFile) {
+  TempFolder folder;
+  int stores = 0;
+  StartStoringPc(folder, stores, false);
+  platform::DosFile file;
+  platform::FileReplacement replacement;
+  ASSERT_TRUE(replacement.Begin(folder.path() / "b.dat", file, 1));
+  platform::WriteBlock(file, "new", 3);
+  EXPECT_FALSE(replacement.Finish(false));
+  std::ifstream in(folder.path() / "b.dat");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old");
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), {}), 1) << "no temporary left";
+  platform::StopPc();
 }
 
 }  // namespace

@@ -160,6 +160,42 @@ TEST_F(Drawing, AddPointInsertsAfterTheCursor) {
                                       4 * sizeof(animator::PointNode)));
 }
 
+// The signature tells a drawing changed from the one begun: by a point's place, colour
+// or kind, or by where frames start; the same content gives it back.
+TEST_F(Drawing, TheSignatureFollowsTheContentAlone) {
+  const std::uint64_t begun = animator::DrawingSignature();
+  EXPECT_EQ(editor.savedSignature, begun);
+  Add(1, 2, 3, KindLine);
+  Add(4, 5);
+  const std::uint64_t two = animator::DrawingSignature();
+  EXPECT_NE(two, begun);
+  const struct {
+    const char* what;
+    void (*change)(animator::PointNode& p);
+  } changes[] = {
+      {"x", [](animator::PointNode& p) { ++p.x; }},
+      {"y", [](animator::PointNode& p) { ++p.y; }},
+      {"colour", [](animator::PointNode& p) { ++p.colour; }},
+      {"kind", [](animator::PointNode& p) { ++p.kind; }},
+  };
+  for (const auto& c : changes) {
+    SCOPED_TRACE(c.what);
+    animator::PointNode before = *editor.currentPoint;
+    c.change(*editor.currentPoint);
+    EXPECT_NE(animator::DrawingSignature(), two);
+    *editor.currentPoint = before;
+    EXPECT_EQ(animator::DrawingSignature(), two);
+  }
+  // The second point in a frame of its own.
+  animator::DeletePoint(2);
+  animator::NewFrame(Desk());
+  Add(4, 5);
+  EXPECT_NE(animator::DrawingSignature(), two);
+  animator::DeleteFrame(0, Desk());
+  animator::NewFrame(Desk());
+  EXPECT_EQ(animator::DrawingSignature(), begun);
+}
+
 TEST_F(Drawing, AddPointDrawsAtOnceOnlyWithDrawOnAdd) {
   Add(100, 100, 9);
   editor.drawOnAdd = false;

@@ -131,6 +131,24 @@ void InitDrawing(korvant::Desktop& desk) {
   NewFrame(desk);
   korvant::settings.repaintOnClose = true;
   korvant::settings.backgroundColour = 0;
+  editor.savedSignature = DrawingSignature();
+}
+
+std::uint64_t DrawingSignature() {
+  // FNV-1a over each frame's start and its points' values.
+  std::uint64_t hash = 14695981039346656037u;
+  auto add = [&hash](std::uint32_t value) {
+    for (int i = 0; i < 4; ++i, value >>= 8) hash = (hash ^ (value & 0xFF)) * 1099511628211u;
+  };
+  for (const FrameNode* frame = editor.firstFrame; frame; frame = frame->next) {
+    add(0xFFFFFFFFu);
+    for (const PointNode* p = frame->first; p; p = p->next) {
+      add(static_cast<std::uint16_t>(p->x) |
+          static_cast<std::uint32_t>(static_cast<std::uint16_t>(p->y)) << 16);
+      add(p->colour | static_cast<std::uint32_t>(p->kind) << 8);
+    }
+  }
+  return hash;
 }
 
 void ResetDrawing() {

@@ -103,12 +103,17 @@ struct EditorState {
   std::string fileName;
   FileBuffer file;
   std::filesystem::path partialFile;  // the host file the drawing was loaded from in part
+  std::uint64_t savedSignature = 0;   // DrawingSignature() when last begun, loaded or saved
 };
 extern EditorState editor;
 
 // A fresh drawing of one empty frame, with every field at its start value; the file
 // buffer's bytes are held on the heap. A drawing left from before is freed first.
 void InitDrawing(korvant::Desktop& desk);
+// The frames and their points as one number that any change of them changes: the
+// drawing differs from the one last begun, loaded or saved when this does.
+std::uint64_t DrawingSignature();
+
 // The model as at program start, its pools emptied, for a fresh PC (whose heap holds
 // nothing of it).
 void ResetDrawing();

@@ -286,6 +286,7 @@ bool SaveDrawing(std::string_view name, korvant::Desktop& desk) {
   if (editor.file.writeFailed) replacement.Abandon();
   if (!replacement.Finish(false)) return CannotWrite(desk);
   if (ReadInPartFrom(*target)) editor.partialFile.clear();
+  editor.savedSignature = DrawingSignature();
   return true;
 }
 
@@ -309,6 +310,7 @@ DrawingLoad LoadDrawing(std::string_view name, korvant::Desktop& desk) {
   const bool whole = load.whole && !editor.file.readFailed;
   CloseTransfer();
   FinishLoad(load, whole, platform::HostPath(editor.fileName).value_or(fs::path()), desk);
+  editor.savedSignature = DrawingSignature();
   if (editor.file.readFailed) {
     korvant::MessageBox("Disk Error",
                         "Cannot read all of`" + editor.fileName + "`only a part of it was loaded",

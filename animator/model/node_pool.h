@@ -33,7 +33,8 @@ class NodePool {
   static constexpr std::size_t kCellsPerChunk = 4096;
 
   void Grow() {
-    chunks_.push_back(std::make_unique_for_overwrite<std::byte[]>(kCellsPerChunk * sizeof(Node)));
+    // Not value-initialised: every cell is constructed before use.
+    chunks_.push_back(std::unique_ptr<std::byte[]>(new std::byte[kCellsPerChunk * sizeof(Node)]));
     std::byte* const chunk = chunks_.back().get();
     for (std::size_t i = kCellsPerChunk; i-- > 0;) {
       free_ = new (chunk + i * sizeof(Node)) void*(free_);

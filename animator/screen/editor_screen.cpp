@@ -128,6 +128,7 @@ bool EditorStep(kv::Desktop& desk) {
   } else if (screen.currentTool != 0) {
     ToolDispatch(desk);
   }
+  platform::SetUnsavedWork(DrawingSignature() != editor.savedSignature);
   return !screen.exitConfirmed;
 }
 

@@ -178,9 +178,11 @@ std::uint32_t FilePosition(DosFile& file) {
 
 void CloseFile(DosFile& file) {
   if (!Usable(file)) return;
+  const int access = fcntl(fileno(file.handle), F_GETFL);
+  const bool changed = access < 0 || (access & O_ACCMODE) != O_RDONLY;
   const bool closed = std::fclose(file.handle) == 0;
   file.handle = nullptr;
-  if (!closed) SetIOError(kWriteError);
+  if (!closed || (changed && !ThePc().host->StoreFiles())) SetIOError(kWriteError);
 }
 
 void EraseFile(std::string_view name) {
@@ -191,7 +193,11 @@ void EraseFile(std::string_view name) {
     SetIOError(host ? kAccessDenied : MissingError(name));
     return;
   }
-  if (!std::filesystem::remove(*host, ec)) SetIOError(kAccessDenied);
+  if (!std::filesystem::remove(*host, ec)) {
+    SetIOError(kAccessDenied);
+  } else if (!ThePc().host->StoreFiles()) {
+    SetIOError(kWriteError);
+  }
 }
 
 std::optional<std::uint8_t> FileAttributes(std::string_view name) {

@@ -14,6 +14,7 @@
 #include <system_error>
 
 #include "platform/dos/dos_paths.h"
+#include "platform/pc.h"
 
 namespace platform {
 namespace {
@@ -141,6 +142,7 @@ bool FileReplacement::Finish(bool writable) {
     if (fs::exists(old)) fs::permissions(temporary_, old.permissions(), ec);
     if (writable) fs::permissions(temporary_, fs::perms::owner_write, fs::perm_options::add, ec);
     fs::rename(temporary_, target_, ec);
+    if (!ec && !ThePc().host->StoreFiles()) ec = std::make_error_code(std::errc::io_error);
   }
   if (!closed || ec) {
     Abandon();

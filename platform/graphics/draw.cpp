@@ -81,7 +81,7 @@ void SetWriteMode(int mode) {
 void ClearDevice() {
   if (!RequireGraphics()) return;
   platform::Vga& vga = Screen();
-  std::ranges::fill(vga.Pixels(), 0);
+  std::fill(vga.Pixels().begin(), vga.Pixels().end(), 0);
   State().x = State().y = 0;
   vga.Touch();
 }
@@ -202,7 +202,7 @@ void FillPoly(std::span<const PointType> points) {
         crossings.push_back(static_cast<int>(std::lround(a.x + t * (b.x - a.x))));
       }
     }
-    std::ranges::sort(crossings);
+    std::sort(crossings.begin(), crossings.end());
     for (std::size_t i = 0; i + 1 < crossings.size(); i += 2) {
       Span(screen, y, crossings[i], crossings[i + 1], fill);
     }

@@ -13,7 +13,7 @@ namespace {
 GraphState& state = graphState;
 
 bool SameName(std::string_view a, std::string_view b) {
-  return std::ranges::equal(a, b, [](char p, char q) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char p, char q) {
     return std::toupper(static_cast<unsigned char>(p)) ==
            std::toupper(static_cast<unsigned char>(q));
   });

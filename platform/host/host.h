@@ -32,6 +32,12 @@ class Host {
   virtual bool TerminalKey(std::uint8_t& /*key*/) { return false; }
   // The audio device the sound card plays on besides the --audio-out file, if any.
   virtual AudioSink* AudioDevice() { return nullptr; }
+  // A file on the drives was closed after a change, erased or renamed: a host that
+  // keeps the drives elsewhere (the web page's storage) writes them there now. False
+  // when they could not be kept; what was kept before stays as it was.
+  virtual bool StoreFiles() { return true; }
+  // See SetUnsavedWork (services.h).
+  virtual void UnsavedWork(bool /*unsaved*/) {}
 
  private:
   std::uint64_t virtualTime_ = 0;

@@ -9,7 +9,13 @@
 #include <stdexcept>
 
 #include "platform/host/options.h"
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+#include "platform/host/web_host.h"
+#else
 #include "platform/host/sdl_host.h"
+#endif
 #include "platform/machine/halt.h"
 #include "platform/pc.h"
 #include "platform/version.h"
@@ -116,11 +122,19 @@ int RunProgram(int argc, const char* const* argv, const ProgramInfo& info, void 
   if (options->pc.headless) {
     host = std::make_unique<Host>();
   } else {
+#ifdef __EMSCRIPTEN__
+    host = CreateWebHost(*options);
+#else
     host = CreateSdlHost(*options, error);
     if (!host) return Fail(info, error + " (use --headless to run without a display)");
+#endif
   }
   options->pc.dataDir = DataDir();
+  // A page's own files die with the tab, so a copy there would save nothing; the page
+  // asks before it is left with the drawing unsaved instead.
+#ifndef __EMSCRIPTEN__
   options->pc.recoveryDir = RecoveryFolder(*options);
+#endif
   options->pc.audioOut = options->audioOut;
   try {
     StartPc(options->pc, std::move(host));
@@ -139,6 +153,10 @@ int RunProgram(int argc, const char* const* argv, const ProgramInfo& info, void 
   // A recording that lost events would replay as another run.
   if (!ThePc().recorder.Close(error)) status = Fail(info, error);
   StopPc();
+#ifdef __EMSCRIPTEN__
+  // Once the program has yielded to the browser its return from main goes unseen.
+  emscripten_force_exit(status);
+#endif
   return status;
 }
 

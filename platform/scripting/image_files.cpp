@@ -1,6 +1,8 @@
 #include "platform/scripting/image_files.h"
 
+#ifndef __EMSCRIPTEN__
 #include <png.h>
+#endif
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -21,6 +23,30 @@ struct PngFailure {
   char reason[256];
 };
 
+#ifdef __EMSCRIPTEN__
+struct PngColour {
+  std::uint8_t red, green, blue;
+};
+#else
+using PngColour = png_color;
+#endif
+
+// The picture to encode: RGB triples, or one palette index a pixel with its palette.
+struct PngPicture {
+  int width, height;
+  const std::uint8_t* pixels;
+  const PngColour* palette;  // none for RGB
+  int paletteSize;
+  int transparent = -1;  // the palette index shown as clear, if any
+};
+
+#ifdef __EMSCRIPTEN__
+// The web build has no libpng: the page takes its screenshots from its canvas.
+bool EncodePng(std::FILE*, const PngPicture&, PngFailure& failure) {
+  std::snprintf(failure.reason, sizeof failure.reason, "this build writes no PNG files");
+  return false;
+}
+#else
 [[noreturn]] void OnPngError(png_structp png, png_const_charp message) {
   auto* failure = static_cast<PngFailure*>(png_get_error_ptr(png));
   std::snprintf(failure->reason, sizeof failure->reason, "%s", message);
@@ -29,15 +55,6 @@ struct PngFailure {
 
 // Shots are written without a console; libpng's warnings would only clutter stderr.
 void OnPngWarning(png_structp, png_const_charp) {}
-
-// The picture to encode: RGB triples, or one palette index a pixel with its palette.
-struct PngPicture {
-  int width, height;
-  const std::uint8_t* pixels;
-  const png_color* palette;  // none for RGB
-  int paletteSize;
-  int transparent = -1;  // the palette index shown as clear, if any
-};
 
 // libpng reports errors by longjmp out of its calls, so only plain data lives in this
 // function across the setjmp: no destructor would run on the error path.
@@ -80,6 +97,7 @@ bool EncodePng(std::FILE* file, const PngPicture& picture, PngFailure& failure) 
   png_destroy_write_struct(&png, &info);
   return true;
 }
+#endif
 
 bool Fail(std::string& error, const std::string& path, std::string_view reason) {
   error = "cannot write " + path + ": " + std::string(reason);
@@ -190,10 +208,10 @@ bool PutIndexedPng(std::FILE* file, int width, int height, std::span<const std::
     reason = std::to_string(palette.size()) + " palette colours";
     return false;
   }
-  std::vector<png_color> colours;
+  std::vector<PngColour> colours;
   for (const std::uint32_t rgb : palette) {
-    colours.push_back({static_cast<png_byte>(rgb >> 16), static_cast<png_byte>(rgb >> 8),
-                       static_cast<png_byte>(rgb)});
+    colours.push_back({static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
+                       static_cast<std::uint8_t>(rgb)});
   }
   PngFailure failure{};
   const PngPicture picture{

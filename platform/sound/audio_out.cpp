@@ -1,12 +1,15 @@
 #include "platform/sound/audio_out.h"
 
+#ifndef __EMSCRIPTEN__
 #include <sndfile.h>
+#endif
 
 #include <algorithm>
 
 namespace platform {
 namespace {
 
+#ifndef __EMSCRIPTEN__
 class WavFile final : public AudioSink {
  public:
   explicit WavFile(SNDFILE* file) : file_(file) {}
@@ -21,6 +24,7 @@ class WavFile final : public AudioSink {
  private:
   SNDFILE* file_;
 };
+#endif
 
 // Long stretches of silence go out in pieces of this many samples.
 constexpr std::size_t kChunkSamples = 2 * 8192;
@@ -31,6 +35,11 @@ AudioOut::AudioOut() = default;
 AudioOut::~AudioOut() = default;
 
 bool AudioOut::OpenFile(const std::string& path, std::string& error) {
+#ifdef __EMSCRIPTEN__
+  // The web build has no libsndfile.
+  error = "cannot write " + path + ": this build writes no WAV files";
+  return false;
+#else
   SF_INFO info{};
   info.samplerate = static_cast<int>(kRate);
   info.channels = 2;
@@ -43,6 +52,7 @@ bool AudioOut::OpenFile(const std::string& path, std::string& error) {
   file_ = std::make_unique<WavFile>(file);
   sinks_.push_back(file_.get());
   return true;
+#endif
 }
 
 void AudioOut::AddSink(AudioSink* sink) {

@@ -29,9 +29,8 @@ constexpr std::array<std::string_view, 4> kAboutLines = {
     "Free to use, copy and share; no fee.  ",
     "Given as it is, without any warranty. ",
 };
-static_assert(std::ranges::all_of(kAboutLines, [](std::string_view line) {
-  return line.size() == kAboutWidth;
-}));
+static_assert(std::all_of(std::begin(kAboutLines), std::end(kAboutLines),
+                          [](std::string_view line) { return line.size() == kAboutWidth; }));
 
 // The lines of a message text; an empty text is one empty line.
 std::vector<std::string_view> SplitLines(std::string_view text) {
@@ -71,7 +70,9 @@ int TextBox(std::string_view title, std::string_view text, std::span<const BoxBu
   const int w = gr::TextWidth("A");
   const std::vector<std::string_view> lines = SplitLines(text);
   const std::size_t longest =
-      std::ranges::max(lines, {}, [](std::string_view line) { return line.size(); }).size();
+      std::max_element(lines.begin(), lines.end(), [](std::string_view a, std::string_view b) {
+        return a.size() < b.size();
+      })->size();
   const int n = static_cast<int>(lines.size());
   // Wide enough for the text; a box of two buttons for them too, 20 pixels either side.
   const int buttonsWidth =

@@ -17,15 +17,14 @@ foreach(face IN LISTS _korvant_hershey_faces)
   list(APPEND _korvant_hershey_files ${file})
 endforeach()
 
-add_executable(make_stroke_fonts ${CMAKE_CURRENT_LIST_DIR}/make_stroke_fonts.cpp)
-target_include_directories(make_stroke_fonts PRIVATE ${PROJECT_SOURCE_DIR})
+korvant_host_tool(make_stroke_fonts ${CMAKE_CURRENT_LIST_DIR}/make_stroke_fonts.cpp)
 
 set(_korvant_stroke_fonts_cpp ${CMAKE_BINARY_DIR}/generated/stroke_fonts.cpp)
 add_custom_command(
   OUTPUT ${_korvant_stroke_fonts_cpp}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/generated
-  COMMAND make_stroke_fonts ${_korvant_stroke_fonts_cpp} ${_korvant_hershey_files}
-  DEPENDS make_stroke_fonts ${_korvant_hershey_files}
+  COMMAND ${make_stroke_fonts_COMMAND} ${_korvant_stroke_fonts_cpp} ${_korvant_hershey_files}
+  DEPENDS ${make_stroke_fonts_COMMAND} ${_korvant_hershey_files}
   COMMENT "Building the stroked fonts from the Hershey fonts"
   VERBATIM)
 
