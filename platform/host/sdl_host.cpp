@@ -24,7 +24,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/machine/cp437.h"
+#include "platform/host/host_events.h"
 #include "platform/pc.h"
 #include "platform/scripting/image_files.h"
 
@@ -318,7 +318,8 @@ class SdlHost final : public Host {
     if (x < 0 || y < 0 || x >= width || y >= height) return;
     float logicalX = 0, logicalY = 0;
     SDL_RenderWindowToLogical(renderer_, x, y, &logicalX, &logicalY);
-    MoveMouse(static_cast<int>(logicalX), static_cast<int>(logicalY));
+    events_.Move(static_cast<int>(logicalX), static_cast<int>(logicalY), kLogicalWidth,
+                 kLogicalHeight);
   }
 
   // Full screen is a borderless window the size of the display: window managers take
@@ -418,13 +419,6 @@ class SdlHost final : public Host {
     uploadedColours_ = colours;
   }
 
-  // Input is queued with the time SDL saw it, so that it reaches the program at the
-  // pace it came (see InputQueue).
-  void Deliver(ScriptEvent event) {
-    event.time = eventTime_;
-    ThePc().Queue(event);
-  }
-
   // SDL stamps an event with the low 32 bits of its millisecond clock.
   std::uint64_t EventTime(Uint32 stamp) const {
     constexpr std::uint64_t kWrap = std::uint64_t{1} << 32;
@@ -432,28 +426,6 @@ class SdlHost final : public Host {
     std::uint64_t at = (ticks & ~(kWrap - 1)) | stamp;
     if (at > ticks) at = at >= kWrap ? at - kWrap : ticks;
     return at > start_ ? at - start_ : 0;
-  }
-
-  void DeliverKey(std::uint8_t ascii, std::uint8_t scan) {
-    ScriptEvent event;
-    event.kind = ScriptEvent::Kind::Key;
-    event.ascii = ascii;
-    event.scan = scan;
-    Deliver(event);
-  }
-
-  // Window coordinates are logical 640 x 480; the screen may be 320 x 200. In text
-  // mode the driver keeps its own 640 x 480.
-  void MoveMouse(int x, int y) {
-    const Pc& pc = ThePc();
-    const bool text = pc.vga.Mode() == VideoMode::Text;
-    const int width = text ? kLogicalWidth : pc.vga.Width();
-    const int height = text ? kLogicalHeight : pc.vga.Height();
-    ScriptEvent event;
-    event.kind = ScriptEvent::Kind::Move;
-    event.x = std::clamp(x * width / kLogicalWidth, 0, width - 1);
-    event.y = std::clamp(y * height / kLogicalHeight, 0, height - 1);
-    Deliver(event);
   }
 
   void Screenshot() {
@@ -484,30 +456,21 @@ class SdlHost final : public Host {
       return;
     }
     for (const ExtendedKey& k : kKeys) {
-      if (k.key == code) return DeliverKey(k.ascii, k.scan);
+      if (k.key == code) return events_.Key(k.ascii, k.scan);
     }
     // Ctrl and Alt with a letter type no text of their own.
     if (code >= SDLK_a && code <= SDLK_z && (mods & (KMOD_CTRL | KMOD_ALT))) {
-      const std::optional<KeyCode> letter = KeyByName(std::string(1, static_cast<char>(code)));
-      const std::uint8_t scan = letter ? letter->scan : 0;
-      if (mods & KMOD_ALT) return DeliverKey(0, scan);
-      DeliverKey(static_cast<std::uint8_t>(code - SDLK_a + 1), scan);
+      events_.Letter(static_cast<char>(code), (mods & KMOD_ALT) != 0);
     }
   }
 
   void HandleText(const char* utf8) {
     if (SDL_GetModState() & (KMOD_CTRL | KMOD_ALT)) return;
-    for (const char c : Utf8ToCp437(utf8)) {
-      const auto ascii = static_cast<std::uint8_t>(c);
-      const std::optional<KeyCode> named =
-          ascii < 0x80 ? KeyByName(ascii == ' ' ? std::string("space") : std::string(1, c))
-                       : std::nullopt;
-      DeliverKey(ascii, named ? named->scan : 0);
-    }
+    events_.Text(utf8);
   }
 
   void Handle(const SDL_Event& event) {
-    eventTime_ = EventTime(event.common.timestamp);
+    events_.At(EventTime(event.common.timestamp));
     switch (event.type) {
       case SDL_QUIT:
         ThePc().quitRequested = true;
@@ -519,7 +482,7 @@ class SdlHost final : public Host {
         HandleText(event.text.text);
         break;
       case SDL_MOUSEMOTION:
-        MoveMouse(event.motion.x, event.motion.y);
+        events_.Move(event.motion.x, event.motion.y, kLogicalWidth, kLogicalHeight);
         KeepPointer();
         break;
       case SDL_MOUSEBUTTONDOWN:
@@ -528,12 +491,8 @@ class SdlHost final : public Host {
                            : event.button.button == SDL_BUTTON_RIGHT ? 1
                                                                      : -1;
         if (button < 0) break;
-        MoveMouse(event.button.x, event.button.y);
-        ScriptEvent e;
-        e.kind = event.type == SDL_MOUSEBUTTONDOWN ? ScriptEvent::Kind::Press
-                                                   : ScriptEvent::Kind::Release;
-        e.button = button;
-        Deliver(e);
+        events_.Move(event.button.x, event.button.y, kLogicalWidth, kLogicalHeight);
+        events_.Button(event.type == SDL_MOUSEBUTTONDOWN, button);
         break;
       }
       case SDL_WINDOWEVENT:
@@ -556,7 +515,7 @@ class SdlHost final : public Host {
   std::vector<std::uint8_t> frame_;     // the pixels to show next
   std::array<std::uint32_t, 256> uploadedColours_{};
   std::uint64_t start_ = 0;
-  std::uint64_t eventTime_ = 0;  // when the event being handled happened
+  HostEvents events_;
   std::uint64_t programMs_ = 0, presentingUs_ = 0;
   std::uint64_t blinkVersion_ = 0, blinkStart_ = 0;
   std::uint64_t shownVersion_ = ~std::uint64_t{0};

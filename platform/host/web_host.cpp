@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/machine/cp437.h"
+#include "platform/host/host_events.h"
 #include "platform/pc.h"
 #include "platform/video/argb_rows.h"
 
@@ -65,7 +65,6 @@ int fremovexattr(int, const char*) {
 namespace platform {
 namespace {
 
-constexpr int kMouseWidth = 640, kMouseHeight = 480;  // the mouse driver's own in text mode
 // A poll that found nothing sleeps until the page's next event, or at most this long:
 // the old timer tick, so that programs that poll the clock see it move as they did;
 // once neither input nor the screen changed for kQuietAfterMs, kQuietWaitMs, so that a
@@ -135,7 +134,7 @@ class WebHost final : public Host {
     std::array<double, 5> values{};
     std::array<char, 32> key{};
     while (const int kind = korvant_next_event(values.data(), key.data(), key.size())) {
-      eventTime_ = Since(values[4]);
+      events_.At(Since(values[4]));
       lastActivity_ = Now();
       Handle(kind, values, key.data());
     }
@@ -209,75 +208,28 @@ class WebHost final : public Host {
     asleepMs_ += emscripten_get_now() - start;
   }
 
-  // Input is queued with the time the page saw it, so that it reaches the program at
-  // the pace it came (see InputQueue).
-  void Deliver(ScriptEvent event) {
-    event.time = eventTime_;
-    ThePc().Queue(event);
-  }
-
-  void DeliverKey(std::uint8_t ascii, std::uint8_t scan) {
-    ScriptEvent event;
-    event.kind = ScriptEvent::Kind::Key;
-    event.ascii = ascii;
-    event.scan = scan;
-    Deliver(event);
-  }
-
-  // The place on the canvas, in the screen's pixels; in text mode the driver keeps
-  // its own 640 x 480.
-  void MoveMouse(double x, double y) {
-    const Pc& pc = ThePc();
-    const bool text = pc.vga.Mode() == VideoMode::Text;
-    const int width = text ? kMouseWidth : pc.vga.Width();
-    const int height = text ? kMouseHeight : pc.vga.Height();
-    ScriptEvent event;
-    event.kind = ScriptEvent::Kind::Move;
-    event.x = std::clamp(static_cast<int>(x * width), 0, width - 1);
-    event.y = std::clamp(static_cast<int>(y * height), 0, height - 1);
-    Deliver(event);
-  }
-
-  void HandleText(const char* utf8) {
-    for (const char c : Utf8ToCp437(utf8)) {
-      const auto ascii = static_cast<std::uint8_t>(c);
-      const std::optional<KeyCode> named =
-          ascii < 0x80 ? KeyByName(ascii == ' ' ? std::string("space") : std::string(1, c))
-                       : std::nullopt;
-      DeliverKey(ascii, named ? named->scan : 0);
-    }
-  }
-
-  // Ctrl and Alt with a letter type no text of their own.
-  void HandleLetter(char letter, int modifiers) {
-    const std::optional<KeyCode> code = KeyByName(std::string(1, letter));
-    const std::uint8_t scan = code ? code->scan : 0;
-    if (modifiers & kAlt) return DeliverKey(0, scan);
-    DeliverKey(static_cast<std::uint8_t>(letter - 'a' + 1), scan);
-  }
-
   void Handle(int kind, const std::array<double, 5>& values, const char* key) {
     switch (kind) {
       case kMove:
-        MoveMouse(values[0], values[1]);
+        events_.Move(values[0], values[1], 1, 1);
         break;
       case kPress:
-      case kRelease: {
-        MoveMouse(values[0], values[1]);
-        ScriptEvent event;
-        event.kind = kind == kPress ? ScriptEvent::Kind::Press : ScriptEvent::Kind::Release;
-        event.button = static_cast<int>(values[2]);
-        Deliver(event);
+      case kRelease:
+        events_.Move(values[0], values[1], 1, 1);
+        events_.Button(kind == kPress, static_cast<int>(values[2]));
         break;
-      }
       case kNamedKey:
-        if (const std::optional<KeyCode> code = KeyByName(key)) DeliverKey(code->ascii, code->scan);
+        if (const std::optional<KeyCode> code = KeyByName(key))
+          events_.Key(code->ascii, code->scan);
         break;
       case kText:
-        HandleText(key);
+        events_.Text(key);
         break;
       case kLetter:
-        if (key[0] >= 'a' && key[0] <= 'z') HandleLetter(key[0], static_cast<int>(values[3]));
+        // Ctrl and Alt with a letter type no text of their own.
+        if (key[0] >= 'a' && key[0] <= 'z') {
+          events_.Letter(key[0], (static_cast<int>(values[3]) & kAlt) != 0);
+        }
         break;
       default:
         break;
@@ -289,7 +241,7 @@ class WebHost final : public Host {
   double start_ = 0;
   double asleepMs_ = 0, presentingMs_ = 0;
   std::uint64_t programMs_ = 0;
-  std::uint64_t eventTime_ = 0;
+  HostEvents events_;
   std::uint64_t lastActivity_ = 0;  // the last input or change of the picture
   std::uint64_t shownVersion_ = ~std::uint64_t{0};
   std::vector<std::uint8_t> frame_;  // the pixels to show next
