@@ -44,12 +44,18 @@ class Figures(browser_test.Page):
         print('navigation to the menu bar: %.0f ms' % (seconds * 1000))
 
         time.sleep(2)  # the start-up sound and the first frames are over
+        starting = self.idle_cpu()
+        # The browser compiles the program's hot code once more in the background during
+        # first half minute or so; a tab left alone costs what it costs after that.
+        time.sleep(35)
         idle = self.idle_cpu()
         self.driver.get(self.base + 'no-such-page')
         time.sleep(2)
         empty = self.idle_cpu()
-        print('idle tab: %.2f%% of a core over 10 s (the whole browser); the same browser with '
-              'a page without a program: %.2f%%' % (idle, empty))
+        print('idle tab: %.2f%% of a core over 10 s (the whole browser) 47 s after start-up, '
+              '%.2f%% in the 10 s from 2 s after it; the same browser with a page without a '
+              'program: %.2f%%'
+              % (idle, starting, empty))
         self.load('index.html')
 
         # Every move of the pointer redraws the cursor: one present an animation frame,
