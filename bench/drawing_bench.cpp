@@ -229,7 +229,8 @@ const Comparison kComparisons[] = {
      .ratioLimit = 2},
     {.figure = "SaveAndLoad", .reference = "BlockWriteAndRead", .ratioLimit = 3},
     {.figure = "DrawFullFrame", .reference = "Memcpy", .timeLimitNs = kRefreshNs},
-    {.figure = "EditorRedrawAll", .reference = "Memcpy", .timeLimitNs = kRefreshNs},
+    // 45 ns a point over the editor's fullest frame.
+    {.figure = "EditorRedrawAll", .reference = "Memcpy", .timeLimitNs = 1.5e6},
     {.figure = "EditorRedrawAll32767", .reference = "Memcpy", .timeLimitNs = 5e6},
     {.figure = "RenderHundredFrames", .reference = "Memcpy"},
     {.figure = "PlayOneImage", .reference = "Memcpy"},

@@ -219,15 +219,15 @@ const Comparison kComparisons[] = {
     // Marks each row's border pixels in a screen-sized scratch before filling it: twice
     // the bytes, and more than the cache holds beside the screen.
     {.figure = "FloodFillEmptyScreen/1", .reference = "Memset", .ratioLimit = 15},
-    {.figure = "ScreenToArgb", .reference = "Memcpy/1228800", .ratioLimit = 2},
-    // Pixels one at a time: limits with room for a busy machine, each a fraction of
-    // what a pixel-by-pixel path through the PC would take.
-    {.figure = "TenThousandRandomLines", .reference = "Memset", .ratioLimit = 2000},
-    {.figure = "HundredThousandPutPixels", .reference = "Memset", .ratioLimit = 150},
+    {.figure = "ScreenToArgb", .reference = "Memcpy/1228800", .ratioLimit = 1.5},
+    // Pixels one at a time, each limit a fraction of what a pixel-by-pixel path through
+    // the PC would take. Random pixels miss the first-level cache at each store.
+    {.figure = "TenThousandRandomLines", .reference = "Memset", .ratioLimit = 1500},
+    {.figure = "HundredThousandPutPixels", .reference = "Memset", .ratioLimit = 100},
     {.figure = "FullScreenRectangle", .reference = "Memset", .ratioLimit = 1.5},
     {.figure = "ThousandCharacters/0", .reference = "Memset", .ratioLimit = 45},
-    {.figure = "ThousandCharacters/2", .reference = "Memset", .ratioLimit = 45},
-    {.figure = "PresentFrame", .reference = "Memcpy/1228800", .ratioLimit = 5},
+    {.figure = "ThousandCharacters/2", .reference = "Memset", .ratioLimit = 25},
+    {.figure = "PresentFrame", .reference = "Memcpy/1228800", .ratioLimit = 3},
 };
 
 }  // namespace

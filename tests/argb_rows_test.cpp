@@ -28,7 +28,8 @@ TEST(ArgbRows, EveryWayGivesEachPixelItsPaletteColour) {
     void (*convert)(const ArgbRows&, const ArgbPalette&);
     int bits;  // of each pixel's number that choose its colour
   };
-  const Way ways[] = {{"shuffles", platform::SixteenColourRowsByShuffles, 0x0F},
+  const Way ways[] = {{"permutes", platform::SixteenColourRowsByPermutes, 0x0F},
+                      {"shuffles", platform::SixteenColourRowsByShuffles, 0x0F},
                       {"pairs", platform::SixteenColourRowsByPairs, 0x0F},
                       {"sixteen", platform::SixteenColourRows, 0x0F},
                       {"any", platform::AnyColourRows, 0xFF}};

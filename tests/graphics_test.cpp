@@ -10,6 +10,7 @@
 
 #include "platform/graphics/linked_images.h"
 #include "platform/pc.h"
+#include "platform/services.h"
 #include "tests/support/test_pc.h"
 
 namespace {
@@ -290,6 +291,24 @@ TEST_F(Graphics, DrawingBeforeGraphicsStartsReportsAnError) {
   graph::Line(0, 0, 10, 10);
   EXPECT_EQ(graph::GraphResult(), graph::grNoInitGraph);
   EXPECT_EQ(graph::GraphResult(), graph::grOk) << "reading the result resets it";
+  const std::vector<std::uint8_t> text(platform::ThePc().vga.Pixels().begin(),
+                                       platform::ThePc().vga.Pixels().end());
+  graph::PutPixel(5, 5, 15);
+  EXPECT_EQ(graph::GraphResult(), graph::grNoInitGraph);
+  EXPECT_TRUE(std::ranges::equal(platform::ThePc().vga.Pixels(), text)) << "nothing drawn";
+}
+
+// A pixel put after the machine it was drawn on has stopped and another has started
+// reaches no screen, neither the old one's freed pixels nor the new one's text.
+TEST_F(Graphics, APixelAfterTheMachineRestartsReachesNoScreen) {
+  graph::PutPixel(5, 5, 15);
+  EXPECT_EQ(graph::GetPixel(5, 5), 15);
+  platform::StartHeadlessPc(platform::PcConfig{});  // the library is not told
+  const std::vector<std::uint8_t> text(platform::ThePc().vga.Pixels().begin(),
+                                       platform::ThePc().vga.Pixels().end());
+  graph::PutPixel(5, 5, 15);
+  EXPECT_EQ(graph::GraphResult(), graph::grNoInitGraph);
+  EXPECT_TRUE(std::ranges::equal(platform::ThePc().vga.Pixels(), text));
 }
 
 TEST(GraphicsStartUp, DriversMustBeRegisteredBeforeTheirModeIsEntered) {

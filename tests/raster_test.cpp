@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/graphics/bitmap_font.h"
 #include "platform/graphics/graph.h"
 #include "platform/graphics/linked_images.h"
 #include "platform/pc.h"
@@ -332,6 +333,48 @@ TEST_F(Raster, StrokedTextLeavesThePixelsOfThePlainRasteriser) {
   }
   EXPECT_GT(std::ranges::count_if(Screen(), [](std::uint8_t p) { return p != 0; }), 10000)
       << "the text drew hardly anything";
+}
+
+// The 8 x 8 font at every size and direction, justified every way, on and off the
+// screen: each set bit an n x n block, clipped a pixel at a time.
+TEST_F(Raster, BitmapTextLeavesThePixelsOfThePlainRasteriser) {
+  graph::SetWriteMode(graph::kXorPut);  // text is copied whatever the write mode
+  Plain plain;
+  for (int i = 0; i < 400; ++i) {
+    const int size = static_cast<int>(random_() % 11), n = size == 0 ? 1 : size;
+    const bool vertical = random_() % 2 == 0;
+    const int justifyX = static_cast<int>(random_() % 3),
+              justifyY = static_cast<int>(random_() % 3);
+    std::string chars(1 + random_() % 6, ' ');
+    for (char& ch : chars) ch = static_cast<char>(random_() % 256);
+    const int x = std::uniform_int_distribution(-100, 740)(random_);
+    const int y = std::uniform_int_distribution(-100, 580)(random_);
+    const int colour = Colour();
+    graph::SetTextStyle(graph::kDefaultFont, vertical ? graph::kVertDir : graph::kHorizDir, size);
+    graph::SetTextJustify(justifyX, justifyY);
+    graph::SetColor(colour);
+    graph::OutTextXY(x, y, chars);
+
+    const int width = 8 * n * static_cast<int>(chars.size());
+    const int along = (vertical ? -y : x) - (justifyX == graph::kCenterText  ? width / 2
+                                             : justifyX == graph::kRightText ? width
+                                                                             : 0);
+    const int across = (vertical ? x : y) - (justifyY == graph::kTopText      ? 0
+                                             : justifyY == graph::kCenterText ? 4 * n
+                                                                              : 8 * n - 1);
+    for (std::size_t c = 0; c < chars.size(); ++c) {
+      const graph::BitmapGlyph& glyph = graph::kBitmapFont8x8[static_cast<std::uint8_t>(chars[c])];
+      for (int row = 0; row < 8 * n; ++row) {
+        for (int col = 0; col < 8 * n; ++col) {
+          if (!((glyph[row / n] >> (7 - col / n)) & 1)) continue;
+          const int a = along + static_cast<int>(c) * 8 * n + col, k = across + row;
+          vertical ? plain.Plot(k, -a, colour, false) : plain.Plot(a, k, colour, false);
+        }
+      }
+    }
+    ASSERT_EQ(Screen(), plain.Pixels())
+        << "text " << i << " size " << size << ": " << FirstDifference(plain);
+  }
 }
 
 // The 320 x 200 mode has its own width and 256 colours.

@@ -86,13 +86,8 @@ void ClearDevice() {
   vga.Touch();
 }
 
-void PutPixel(int x, int y, int colour) {
-  if (!RequireGraphics()) return;
-  platform::Vga& vga = Screen();
-  const Surface screen = SurfaceOf(vga);
-  if (!screen.Contains(x, y)) return;
-  screen.At(x, y) = static_cast<std::uint8_t>(colour & screen.allBits);
-  vga.Touch();
+void detail::NoGraphics() {
+  State().error = grNoInitGraph;
 }
 
 int GetPixel(int x, int y) {

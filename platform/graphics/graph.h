@@ -8,10 +8,13 @@
 // clipped to the screen.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "platform/video/vga.h"
 
 namespace graph {
 
@@ -72,7 +75,21 @@ void SetWriteMode(int mode);  // kCopyPut or kXorPut: lines and rectangles only
 
 // Drawing.
 void ClearDevice();
-void PutPixel(int x, int y, int colour);
+namespace detail {
+void NoGraphics();  // sets grNoInitGraph
+}  // namespace detail
+// Inline, one test and one store: programs put whole drawings a pixel at a time.
+inline void PutPixel(int x, int y, int colour) {
+  const platform::DrawnScreen screen = platform::drawnScreen;
+  if (static_cast<unsigned>(x) < static_cast<unsigned>(screen.width) &&
+      static_cast<unsigned>(y) < static_cast<unsigned>(screen.height)) {
+    screen.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(screen.width) +
+                  static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(colour & screen.allBits);
+    screen.vga->Touch();
+  } else if (screen.vga == nullptr) {
+    detail::NoGraphics();
+  }
+}
 int GetPixel(int x, int y);
 void Line(int x1, int y1, int x2, int y2);
 void MoveTo(int x, int y);

@@ -137,6 +137,8 @@ void InitGraph(int& driver, int& mode, std::string_view /*path*/) {
   }
   platform::Pc& pc = platform::ThePc();
   pc.vga.SetMode(videoMode);
+  const Surface screen = SurfaceOf(pc.vga);
+  platform::drawnScreen = {&pc.vga, screen.pixels, screen.width, screen.height, screen.allBits};
   pc.mouse.SetScreenSize(pc.vga.Width(), pc.vga.Height());
   state.active = true;
   state.ResetDrawing(GetMaxColor());
@@ -199,6 +201,7 @@ int GetMaxColor() {
 
 void ResetGraphics() {
   state = GraphState{};
+  platform::drawnScreen = {};
 }
 
 }  // namespace graph

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -26,11 +27,25 @@ struct UserFont {
   const StrokeFontData* data = nullptr;  // set when registered
 };
 
-// A stroked font's pen move at one text size: x in sixteenths of a pixel with the
-// half for rounding added, y in pixels.
-struct ScaledMove {
-  int x, y;
-  bool draw;
+// A row of a stroked glyph's pixels, from the glyph's origin on the screen.
+struct GlyphRun {
+  std::int16_t x, y, length;
+};
+
+// A stroked glyph's pixels at one size, direction and place within a pixel: its runs
+// in StrokeGlyphs::runs and the box they lie in. Made when the glyph is first drawn.
+struct GlyphPixels {
+  bool made = false;
+  std::uint32_t first = 0, count = 0;
+  int left = 0, top = 0, right = 0, bottom = 0;
+};
+
+// A stroked font at one size and direction, drawn as pixels: its strokes are short
+// lines, each costing more to set up than to draw. A glyph starts at one of 16
+// sixteenths of a pixel, and each start has pixels of its own.
+struct StrokeGlyphs {
+  std::vector<GlyphRun> runs;
+  std::array<std::array<GlyphPixels, 256>, 16> glyphs;
 };
 
 struct GraphState {
@@ -45,8 +60,8 @@ struct GraphState {
   std::vector<UserDriver> userDrivers;
   std::vector<UserFont> userFonts;
   std::vector<std::uint8_t> fillBlocked;  // flood fill scratch: the pixels it may not enter
-  // Each stroked font's moves at each text scale it has been drawn in.
-  std::map<std::pair<const StrokeFontData*, int>, std::vector<ScaledMove>> scaledMoves;
+  // Each stroked font's glyphs at each text scale and direction it has been drawn in.
+  std::map<std::tuple<const StrokeFontData*, int, bool>, StrokeGlyphs> strokeGlyphs;
 
   int colour = 15;
   int fillPattern = kSolidFill;

@@ -21,12 +21,15 @@ struct ArgbRows {
 // Any colour number, by the palette.
 void AnyColourRows(const ArgbRows& rows, const ArgbPalette& palette);
 // Pixels whose colour is their low four bits (the 16-colour mode), through the first 16
-// entries: by shuffles where the processor has them, else through a table of pairs.
+// entries: by 64-byte permutes or else by shuffles where the processor has them, else
+// through a table of pairs.
 void SixteenColourRows(const ArgbRows& rows, const ArgbPalette& palette);
 
-// Each way on its own, for the tests; the shuffles draw as the pairs do where
-// HasShuffles() is false.
+// Each way on its own, for the tests; where the processor lacks the permutes they draw
+// as the shuffles do, and where it lacks the shuffles those draw as the pairs do.
+bool HasPermutes();
 bool HasShuffles();
+void SixteenColourRowsByPermutes(const ArgbRows& rows, const ArgbPalette& palette);
 void SixteenColourRowsByShuffles(const ArgbRows& rows, const ArgbPalette& palette);
 void SixteenColourRowsByPairs(const ArgbRows& rows, const ArgbPalette& palette);
 

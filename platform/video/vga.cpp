@@ -24,7 +24,12 @@ Vga::Vga() {
   SetMode(VideoMode::Text);
 }
 
+Vga::~Vga() {
+  if (drawnScreen.vga == this) drawnScreen = {};
+}
+
 void Vga::SetMode(VideoMode mode) {
+  if (drawnScreen.vga == this) drawnScreen = {};
   mode_ = mode;
   switch (mode) {
     case VideoMode::Text:

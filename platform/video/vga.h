@@ -23,12 +23,26 @@ struct DacColour {
   std::uint8_t red, green, blue;  // 0..63 each
 };
 
+class Vga;
+
+// The adapter that the graphics library draws on and its pixels, for the pixel writes
+// its callers make inline: set by the library after it sets a mode, and cleared by
+// that adapter's next mode set or its end, so that it never outlives the pixels.
+struct DrawnScreen {
+  Vga* vga = nullptr;
+  std::uint8_t* pixels = nullptr;
+  int width = 0, height = 0;  // 0 while nothing is drawn on
+  std::uint8_t allBits = 0;   // of a pixel, that its colour number uses
+};
+inline DrawnScreen drawnScreen;
+
 class Vga final : public PortDevice {
  public:
   static constexpr std::uint16_t kDacWriteIndex = 0x3C8;
   static constexpr std::uint16_t kDacData = 0x3C9;
 
   Vga();
+  ~Vga() override;
 
   // A mode set clears the screen, loads the attribute palette with its defaults and
   // the DAC with the 64 EGA colours.
