@@ -30,8 +30,12 @@ HOT_LETTER = (255, 0, 0)  # the menu bar's hot letters
 # The editor's screen: the Tools caption, the Tools menu, the file dialog's name line.
 TOOLS = (93, 9)
 TOOLS_MENU = (120, 60)
-NAME_FIELD = (70, 137)
-DIALOG = (150, 64)  # its title bar
+# A file dialog's title bar and name line, from its top left corner; the editor's own
+# dialogs are at (50, 50), the render's and the sound's for it at these.
+DIALOG = (100, 14)
+NAME_FIELD = (20, 87)
+RENDER_DIALOG_AT = (100, 60)
+SOUND_DIALOG_AT = (90, 50)
 # The rectangle drawn: its corners, a point of each edge and one inside.
 CORNERS = (100, 100, 200, 200)
 EDGES = [(150, 100), (100, 150), (150, 200), (200, 150)]
@@ -171,20 +175,28 @@ class Page(unittest.TestCase):
 
 
 class Editor(Page):
-    def choose_name(self, kind, name, taken=True):
-        """Types `name` in the file dialog; `taken`: the dialog closes on it, else the
-        program's message comes on top of it (its title bar then looks inactive)."""
-        self.wait_for(lambda: self.pixel(*DIALOG) != BLACK, 'the file dialog')
-        active = self.pixel(*DIALOG)
-        self.click(kind, *NAME_FIELD)
+    def dialog_title(self, at=(50, 50)):
+        return self.pixel(at[0] + DIALOG[0], at[1] + DIALOG[1])
+
+    def type_name(self, kind, name, at=(50, 50)):
+        """Types `name` and Enter in the file dialog at `at`; gives its title's colour."""
+        self.wait_for(lambda: self.dialog_title(at) != BLACK, 'the file dialog')
+        active = self.dialog_title(at)
+        self.click(kind, at[0] + NAME_FIELD[0], at[1] + NAME_FIELD[1])
         time.sleep(0.3)
         self.keys(name)
         time.sleep(0.1)
         self.keys(Keys.ENTER)
+        return active
+
+    def choose_name(self, kind, name, taken=True, at=(50, 50)):
+        """Types `name` in the file dialog at `at`; `taken`: the dialog closes on it, else
+        the program's message comes on top of it (its title bar then looks inactive)."""
+        active = self.type_name(kind, name, at)
         if taken:
-            self.wait_for(lambda: self.pixel(*DIALOG) == BLACK, 'the file dialog to close')
+            self.wait_for(lambda: self.dialog_title(at) == BLACK, 'the file dialog to close')
         else:
-            self.wait_for(lambda: self.pixel(*DIALOG) not in (BLACK, active),
+            self.wait_for(lambda: self.dialog_title(at) not in (BLACK, active),
                           'a message on top of the file dialog')
 
     def leaving_asks(self):
@@ -248,6 +260,36 @@ class Editor(Page):
 
     def test_the_same_with_quick_taps_and_a_touch_drag(self):
         self.draw_save_reload_open('touch')
+
+    def test_an_animation_rendered_plays_at_320_by_200_in_the_same_4_3_box(self):
+        self.load('index.html')
+        self.draw_rectangle('mouse')
+        self.wait_for(self.rectangle_shown, 'the rectangle')
+        box = self.script('return document.getElementById("canvas").getBoundingClientRect()'
+                          '.toJSON()')
+        self.menu_item('*', 'r')
+        self.choose_name('mouse', 'anim', at=RENDER_DIALOG_AT)
+        self.wait_for(lambda: 'ANIM.2DA' in [n.upper() for n in self.drive_files()] and
+                      self.menu_bar_shown(), 'the animation rendered')
+        self.menu_item('*', 'u')
+        active = self.type_name('mouse', 'anim', at=RENDER_DIALOG_AT)
+        # The sound's dialog comes on top of the render file's, whose title it covers; no
+        # sound goes with the animation, so it is left with Esc.
+        self.wait_for(lambda: self.dialog_title(RENDER_DIALOG_AT) != active and
+                      self.dialog_title(SOUND_DIALOG_AT) == active, 'the sound file dialog')
+        self.keys(Keys.ESCAPE)
+        size = 'return [canvas.width, canvas.height]'
+        self.wait_for(lambda: self.script(size) == [320, 200], 'the 320 x 200 playback')
+        playing = self.script('return canvas.getBoundingClientRect().toJSON()')
+        self.assertEqual((playing['width'], playing['height']), (box['width'], box['height']),
+                         'the playback fills the 4:3 box the editor had')
+        # The rectangle's top edge, at half the width and 200/480 of the height.
+        top_edge = ('return Array.from(canvas.getContext("2d").getImageData(75, 36, 1, 12).data)'
+                    '.some((v, i) => i % 4 != 3 && v != 0)')
+        self.wait_for(lambda: self.script(top_edge), 'the rectangle in the played image')
+        self.keys(' ')
+        self.wait_for(lambda: self.script(size) == [640, 480] and self.menu_bar_shown(),
+                      'the editor back after a key')
 
     def test_a_save_the_storage_refuses_fails_and_keeps_what_was_stored(self):
         self.load('index.html')
