@@ -38,9 +38,7 @@ constexpr int kSavedPoints = 30000;
 using BenchDesktop = animator::EditorDesktop;
 
 const fs::path& Folder() {
-  static const fs::path folder =
-      fs::temp_directory_path() / ("korvant_drawing_bench_" + std::to_string(getpid()));
-  return folder;
+  return RunFolder("drawing");
 }
 
 // A fresh PC with drive D: on the bench folder, the toolkit started and a fresh
@@ -239,8 +237,5 @@ const Comparison kComparisons[] = {
 }  // namespace
 
 int main(int argc, char** argv) {
-  fs::create_directories(Folder());
-  const int status = RunBenchmarks(argc, argv, kComparisons);
-  fs::remove_all(Folder());
-  return status;
+  return RunBenchmarksIn(Folder(), argc, argv, kComparisons);
 }

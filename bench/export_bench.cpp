@@ -24,9 +24,7 @@ constexpr int kImages = 100;
 constexpr int kFrames = 100, kPointsPerFrame = 1000;
 
 const fs::path& Folder() {
-  static const fs::path folder =
-      fs::temp_directory_path() / ("korvant_export_bench_" + std::to_string(getpid()));
-  return folder;
+  return RunFolder("export");
 }
 
 void WriteBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
@@ -169,7 +167,5 @@ int main(int argc, char** argv) {
   fs::create_directories(Folder());
   WriteBytes(Folder() / "walk.2da", Animation());
   WriteBytes(Folder() / "walk.2de", Drawing());
-  const int status = RunBenchmarks(argc, argv, kComparisons);
-  fs::remove_all(Folder());
-  return status;
+  return RunBenchmarksIn(Folder(), argc, argv, kComparisons);
 }

@@ -33,9 +33,7 @@ constexpr int kStrokePoints = 5;
 constexpr std::size_t kStrokeBytes = kStrokePoints * 8;
 
 const fs::path& Folder() {
-  static const fs::path folder =
-      fs::temp_directory_path() / ("korvant_recovery_bench_" + std::to_string(getpid()));
-  return folder;
+  return RunFolder("recovery");
 }
 
 // A fresh editor that keeps its copy in the bench folder, with `frames` frames of
@@ -163,8 +161,5 @@ const Comparison kComparisons[] = {
 }  // namespace
 
 int main(int argc, char** argv) {
-  fs::create_directories(Folder());
-  const int status = RunBenchmarks(argc, argv, kComparisons);
-  fs::remove_all(Folder());
-  return status;
+  return RunBenchmarksIn(Folder(), argc, argv, kComparisons);
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bench/rounds.h"
@@ -163,4 +165,22 @@ inline int RunBenchmarks(int argc, char** argv, std::span<const Comparison> comp
   benchmark::Shutdown();
   const bool printed = bench_rows::Print(program, rows);
   return within && printed ? 0 : 1;
+}
+
+// A folder of this run's own for the files of the benchmark program `program`, under
+// the system's temporary folder.
+inline const std::filesystem::path& RunFolder(std::string_view program) {
+  static const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() /
+      ("korvant_" + std::string(program) + "_bench_" + std::to_string(getpid()));
+  return folder;
+}
+
+// RunBenchmarks with `folder` there for the figures' files, and removed after.
+inline int RunBenchmarksIn(const std::filesystem::path& folder, int argc, char** argv,
+                           std::span<const Comparison> comparisons) {
+  std::filesystem::create_directories(folder);
+  const int status = RunBenchmarks(argc, argv, comparisons);
+  std::filesystem::remove_all(folder);
+  return status;
 }
