@@ -32,6 +32,11 @@ namespace platform {
 namespace {
 
 constexpr int kLogicalWidth = 640, kLogicalHeight = 480;
+// Texture rows a pixel longer than the screen's. SDL copies the texture to the window
+// with stores that bypass the cache when every row of both starts on 16 bytes, which
+// sent the whole window to memory at each present (up to 1.6 times as slow); rows of
+// another length go through the C library's copy.
+constexpr int kTexturePadding = 1;
 constexpr std::uint64_t kRefreshMs = 16;
 // A poll that found nothing sleeps until input comes or this long has passed: less than
 // the old timer tick of 55 ms, so programs that poll the clock still see it move.
@@ -250,7 +255,10 @@ class SdlHost final : public Host {
       SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
       SDL_RenderClear(renderer_);
     }
-    if (texture_) SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    if (texture_) {
+      const SDL_Rect screen{0, 0, textureWidth_, textureHeight_};
+      SDL_RenderCopy(renderer_, texture_, &screen, nullptr);
+    }
     SDL_RenderPresent(renderer_);
     shownVersion_ = ScreenVersion();
     exposed_ = false;
@@ -385,8 +393,8 @@ class SdlHost final : public Host {
     const int width = pc.vga.Width(), height = pc.vga.Height();
     if (width != textureWidth_ || height != textureHeight_) {
       if (texture_) SDL_DestroyTexture(texture_);
-      texture_ =
-          SDL_CreateTexture(renderer_, TextureFormat(), SDL_TEXTUREACCESS_STREAMING, width, height);
+      texture_ = SDL_CreateTexture(renderer_, TextureFormat(), SDL_TEXTUREACCESS_STREAMING,
+                                   width + kTexturePadding, height);
       // Every pixel is opaque: a copy, not a blend.
       if (texture_) SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
       textureWidth_ = width, textureHeight_ = height;
